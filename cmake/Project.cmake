@@ -1,0 +1,52 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+function(tp_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wno-missing-field-initializers)
+  if(TP_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# tp_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# One library per folder, built from every .cpp in the folder. Headers are
+# included by their path from the repository root ("engine/core/World.h").
+function(tp_library name)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  tp_warnings(${name})
+endfunction()
+
+# Executables load every library they link, so self-registered components
+# are always present.
+function(tp_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+  tp_warnings(${name})
+endfunction()
+
+# tp_test(<name> [SOURCES ...] DEPS <targets...> [LABELS ...])
+# A GoogleTest executable, one CTest entry per test case. Without SOURCES
+# it takes every *_test.cpp in the current folder.
+function(tp_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
+  tp_executable(${name} SOURCES ${A_SOURCES} DEPS ${A_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}"
+    ENVIRONMENT "TP_CONTENT_DIR=${TP_CONTENT_DIR}")
+endfunction()
+
+# tp_bench(<name> SOURCES ... DEPS ...): a Google Benchmark executable in bin/bench/.
+function(tp_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  tp_executable(${name} SOURCES ${A_SOURCES} DEPS ${A_DEPS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/bench)
+endfunction()

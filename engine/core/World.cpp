@@ -1,0 +1,461 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+World* currentWorld = nullptr;
+World::SceneLoader& SceneLoaderSlot() {
+    static World::SceneLoader loader;
+    return loader;
+}
+
+// Game code logs and goes on: an exception in one callback must not stop the frame.
+template <class F> void Guarded(const Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("{}.{} on '{}' threw: {}", c.typeName(), what, c.gameObject().name(), e.what());
+    } catch (...) {
+        Log::Error("{}.{} on '{}' threw an unknown exception", c.typeName(), what, c.gameObject().name());
+    }
+}
+
+}  // namespace
+
+World::World() : previous_(currentWorld) { currentWorld = this; }
+
+World::~World() {
+    shuttingDown_ = true;
+    // Objects go first (their components may still talk to systems), then systems.
+    for (GameObject* root : RootObjects()) Destroy(root);
+    ProcessDestroys();
+    for (auto& t : routines_)
+        if (t->root) t->root.destroy();
+    routines_.clear();
+    objects_.clear();
+    systems_.clear();
+    if (currentWorld == this) currentWorld = previous_;
+}
+
+World* World::Current() { return currentWorld; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* g = objects_.back().get();
+    if (parent) g->transform().SetParent(parent, false);
+    return g;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& g : objects_)
+        if (g && !g->transform().parent()) roots.push_back(g.get());
+    return roots;
+}
+
+void World::MarkDestroying(GameObject& g) {
+    g.destroying_ = true;
+    for (const auto& c : g.components()) c->destroying_ = true;
+    for (Transform* child : g.transform().children()) MarkDestroying(child->gameObject());
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroying_) return;
+    MarkDestroying(*object);
+    destroyQueue_.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroying_) return;
+    component->destroying_ = true;
+    componentDestroyQueue_.push_back(component);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    MarkDestroying(*object);
+    DestroyNow(*object);
+    RemoveDead();
+}
+
+void World::DestroyComponentNow(Component& c) {
+    Deactivate(c);
+    if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+    StopRoutinesOf(&c);
+    c.ExpireRefs();
+}
+
+void World::DestroyNow(GameObject& g) {
+    if (!g.lifeToken()) return;  // already gone
+    std::vector<Ref<GameObject>> children;
+    for (Transform* child : g.transform().children()) children.emplace_back(&child->gameObject());
+    for (auto& child : children)
+        if (child) DestroyNow(*child);
+    // Snapshot: callbacks may add components to objects being destroyed.
+    std::vector<Component*> comps;
+    for (const auto& c : g.components()) comps.push_back(c.get());
+    for (Component* c : comps) Deactivate(*c);
+    for (Component* c : comps) {
+        if (c->awoken_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        StopRoutinesOf(c);
+    }
+    for (const auto& c : g.components()) {
+        c->destroying_ = true;
+        c->ExpireRefs();
+    }
+    g.ExpireRefs();
+    componentsDirty_ = true;
+}
+
+void World::ProcessDestroys() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps)
+            if (c->lifeToken()) DestroyComponentNow(*c), componentsDirty_ = true;
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (GameObject* g : objs)
+            if (g->lifeToken()) DestroyNow(*g);
+    }
+    RemoveDead();
+    FinishRoutines();
+}
+
+void World::RemoveDead() {
+    if (!componentsDirty_) return;
+    componentsDirty_ = false;
+    std::erase_if(components_, [](Component* c) { return !c || !c->lifeToken(); });
+    // Components removed alone (object still alive).
+    for (auto& g : objects_)
+        if (g && g->lifeToken())
+            std::erase_if(g->components_, [](const std::unique_ptr<Component>& c) { return !c->lifeToken(); });
+    // Delete dead objects children first, so a child never outlives its parent's transform.
+    std::vector<std::unique_ptr<GameObject>> dead;
+    for (auto& g : objects_)
+        if (g && !g->lifeToken()) dead.push_back(std::move(g));
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+    std::sort(dead.begin(), dead.end(), [](const auto& a, const auto& b) {
+        auto depth = [](const GameObject& g) {
+            int d = 0;
+            for (const Transform* t = g.transform().parent(); t; t = t->parent()) ++d;
+            return d;
+        };
+        return depth(*a) > depth(*b);
+    });
+    dead.clear();
+    std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::OnComponentAttached(Component& c) {
+    components_.push_back(&c);
+    if (creationDepth_ > 0) {
+        c.pendingActivation_ = true;
+        pendingActivation_.emplace_back(&c);
+    } else {
+        Activate(c);
+    }
+}
+
+void World::Activate(Component& c) {
+    if (c.pendingActivation_ || c.destroying_ || !c.gameObject().activeInHierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        Guarded(c, "Awake", [&] { c.Awake(); });
+    }
+    if (c.destroying_ || !c.enabled_ || c.enableCalled_ || !c.gameObject().activeInHierarchy()) return;
+    c.enableCalled_ = true;
+    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.emplace_back(&c);
+    }
+}
+
+void World::Deactivate(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::OnEnabledChanged(Component& c) {
+    if (c.enabled_)
+        Activate(c);
+    else
+        Deactivate(c);
+}
+
+void World::OnObjectActiveChanged(GameObject& g, bool nowActive) {
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : g.components()) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c) continue;
+        if (nowActive) {
+            Activate(*c);
+        } else {
+            Deactivate(*c);
+            StopRoutinesOf(c);
+        }
+    }
+}
+
+size_t World::BeginCreation() {
+    ++creationDepth_;
+    return pendingActivation_.size();
+}
+
+void World::EndCreation(size_t mark) {
+    --creationDepth_;
+    std::vector<Ref<Component>> batch(pendingActivation_.begin() + static_cast<std::ptrdiff_t>(mark),
+                                      pendingActivation_.end());
+    pendingActivation_.resize(mark);
+    for (auto& r : batch)
+        if (Component* c = r.get()) c->pendingActivation_ = false;
+    for (auto& r : batch)
+        if (Component* c = r.get()) Activate(*c);
+}
+
+void World::RunStarts() {
+    while (!startQueue_.empty()) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& r : queue) {
+            Component* c = r.get();
+            if (!c || c->started_ || c->destroying_) continue;
+            c->startQueued_ = false;
+            if (!c->enableCalled_) continue;  // queued again when enabled
+            c->started_ = true;
+            Guarded(*c, "Start", [&] { c->Start(); });
+        }
+    }
+}
+
+template <class F> void World::ForEachUpdatable(F&& f) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enableCalled_ && !c->destroying_) f(*c);
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Step(double realSeconds) {
+    if (realSeconds < 0) realSeconds = 0;
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.realtimeSinceStartup += realSeconds;
+    t.unscaledDeltaTime = static_cast<float>(std::min<double>(realSeconds, t.maximumDeltaTime));
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.unscaledTime += t.unscaledDeltaTime;
+    t.time += t.deltaTime;
+
+    RunStarts();
+
+    fixedAccumulator_ += t.deltaTime;
+    const float frameDelta = t.deltaTime;
+    while (fixedAccumulator_ + 1e-7 >= t.fixedDeltaTime && t.fixedDeltaTime > 0) {
+        fixedAccumulator_ -= t.fixedDeltaTime;
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        ForEachUpdatable([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = false;
+        t.deltaTime = frameDelta;
+        ResumeRoutines(WaitKind::FixedStep);
+        RunStarts();
+    }
+
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreUpdate();
+    RunStarts();
+    ForEachUpdatable([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PostUpdate();
+    ResumeRoutines(WaitKind::NextFrame);
+    ForEachUpdatable([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
+    ResumeRoutines(WaitKind::EndOfFrame);
+
+    ProcessDestroys();
+    if (!pendingScene_.empty()) {
+        std::string scene = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(scene);
+    }
+}
+
+void World::SetApplicationPaused(bool paused) {
+    std::vector<Ref<Component>> comps;
+    for (Component* c : components_)
+        if (c && c->awoken_ && !c->destroying_) comps.emplace_back(c);
+    for (auto& r : comps)
+        if (Component* c = r.get()) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+WorldSystem& World::AddSystem(std::unique_ptr<WorldSystem> system) {
+    systems_.push_back(std::move(system));
+    return *systems_.back();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::SetSceneLoader(SceneLoader loader) { SceneLoaderSlot() = std::move(loader); }
+
+void World::LoadScene(std::string scenePath) { pendingScene_ = std::move(scenePath); }
+
+void World::LoadSceneNow(const std::string& scenePath) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnload();
+    for (GameObject* root : RootObjects())
+        if (!root->persistent()) Destroy(root);
+    ProcessDestroys();
+    sceneName_ = scenePath;
+    if (SceneLoaderSlot())
+        SceneLoaderSlot()(*this, scenePath);
+    else
+        Log::Error("no scene loader is installed; cannot load '{}'", scenePath);
+    if (onSceneLoaded) onSceneLoaded(*this);
+}
+
+// ---------------------------------------------------------------- lookups
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        for (const auto& g : objects_)
+            if (g && !g->isDestroying() && g->activeInHierarchy() && g->name() == nameOrPath) return g.get();
+        return nullptr;
+    }
+    const std::string_view rootName = nameOrPath.substr(0, slash);
+    for (const auto& g : objects_) {
+        if (!g || g->isDestroying() || g->transform().parent() || g->name() != rootName) continue;
+        if (Transform* t = g->transform().Find(nameOrPath.substr(slash + 1)))
+            if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& g : objects_)
+        if (g && !g->isDestroying() && g->activeInHierarchy() && g->CompareTag(tag)) return g.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& g : objects_)
+        if (g && !g->isDestroying() && g->activeInHierarchy() && g->CompareTag(tag)) out.push_back(g.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId World::StartRoutine(Component* owner, Routine routine) {
+    if (!routine) return 0;
+    if (owner && (owner->destroying_ || !owner->gameObject().activeInHierarchy())) {
+        Log::Warning("routine not started: '{}' is inactive", owner->gameObject().name());
+        return 0;
+    }
+    auto task = std::make_unique<RoutineTask>();
+    task->world = this;
+    task->owner = owner;
+    task->ownerRaw = owner;
+    task->id = nextRoutineId_++;
+    task->root = routine.release();
+    task->current = task->root;
+    task->root.promise().task = task.get();
+    RoutineTask& ref = *task;
+    routines_.push_back(std::move(task));
+    ResumeTask(ref);
+    return ref.id;
+}
+
+void World::ResumeTask(RoutineTask& task) {
+    task.kind = WaitKind::None;
+    task.predicate = nullptr;
+    task.running = true;
+    task.current.resume();
+    task.running = false;
+    if (task.root.done()) {
+        if (auto error = task.root.promise().error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                Log::Error("routine on '{}' failed: {}", task.ownerRaw && task.owner ? task.ownerRaw->gameObject().name() : "?",
+                           e.what());
+            } catch (...) {
+                Log::Error("routine failed with an unknown exception");
+            }
+        }
+        task.stopped = true;
+    }
+    if (task.stopped && task.root) {
+        task.root.destroy();
+        task.root = {};
+    }
+}
+
+void World::StopRoutine(RoutineId id) {
+    for (auto& t : routines_)
+        if (t->id == id && !t->stopped) {
+            t->stopped = true;
+            if (!t->running && t->root) {
+                t->root.destroy();
+                t->root = {};
+            }
+        }
+}
+
+void World::StopRoutinesOf(const Component* owner) {
+    for (auto& t : routines_)
+        if (t->ownerRaw == owner && !t->stopped) StopRoutine(t->id);
+}
+
+void World::ResumeRoutines(WaitKind phase) {
+    const std::uint64_t serial = ++phaseSerial_;
+    resumingRoutines_ = true;
+    const TimeState& t = time_;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineTask& task = *routines_[i];
+        if (task.stopped || task.running || !task.root) continue;
+        if (task.ownerRaw && !task.owner) {  // owner destroyed without stopping us
+            StopRoutine(task.id);
+            continue;
+        }
+        bool ready = false;
+        const bool laterFrame = task.setFrame < t.frameCount;
+        switch (task.kind) {
+            case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && laterFrame; break;
+            case WaitKind::Scaled: ready = phase == WaitKind::NextFrame && laterFrame && t.time + 1e-9 >= task.until; break;
+            case WaitKind::Realtime:
+                ready = phase == WaitKind::NextFrame && laterFrame && t.realtimeSinceStartup + 1e-9 >= task.until;
+                break;
+            case WaitKind::Until: ready = phase == WaitKind::NextFrame && laterFrame && task.predicate && task.predicate(); break;
+            case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame && task.setSerial < serial; break;
+            case WaitKind::FixedStep: ready = phase == WaitKind::FixedStep && task.setSerial < serial; break;
+            case WaitKind::None: break;
+        }
+        if (ready) ResumeTask(task);
+    }
+    resumingRoutines_ = false;
+    FinishRoutines();
+}
+
+void World::FinishRoutines() {
+    if (resumingRoutines_) return;  // indexes into the list are in use
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineTask>& t) { return t->stopped && !t->running && !t->root; });
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Content.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+
+namespace content_test {
+
+enum class Mode { Forward, Reverse };
+constexpr auto EnumEntries(Mode) {
+    return std::array{std::pair{"FORWARD", Mode::Forward}, std::pair{"REVERSE", Mode::Reverse}};
+}
+
+struct Waypoint {
+    glm::vec3 point{0};
+    int gear = 1;
+};
+
+struct Mover : Component {
+    float speed = 2.5f;
+    int lives = 3;
+    Mode mode = Mode::Forward;
+    glm::vec4 colour{1};
+    std::vector<std::string> labels;
+    std::vector<Waypoint> route;
+    Ref<GameObject> target;
+    Ref<Mover> partner;
+    TemplateRef spawn;
+    // What Awake saw: references and fields are set before it runs.
+    bool targetSetAtAwake = false;
+    float speedAtAwake = 0;
+    void Awake() override {
+        targetSetAtAwake = static_cast<bool>(target);
+        speedAtAwake = speed;
+    }
+};
+
+const bool registered = RegisterStruct<Waypoint>("Waypoint").Field("point", &Waypoint::point).Field("gear", &Waypoint::gear).Done() &&
+                        RegisterComponent<Mover>("Mover")
+                            .Field("speed", &Mover::speed)
+                            .Field("lives", &Mover::lives)
+                            .Field("mode", &Mover::mode)
+                            .Field("colour", &Mover::colour)
+                            .Field("labels", &Mover::labels)
+                            .Field("route", &Mover::route)
+                            .Field("target", &Mover::target)
+                            .Field("partner", &Mover::partner)
+                            .Field("spawn", &Mover::spawn)
+                            .Done();
+
+}  // namespace content_test
+
+using content_test::Mover;
+
+class ContentFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Content::SetRoot(dir_.path());
+        Content::ClearIssues();
+        Content::InstallSceneLoader();
+    }
+    void TearDown() override {
+        Content::SetRoot("");
+        Content::ClearIssues();
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((dir_.path() / name).parent_path());
+        std::ofstream(dir_.path() / name) << text;
+        Content::ClearCache();
+    }
+    std::vector<std::string> IssueTexts() const {
+        std::vector<std::string> out;
+        for (const auto& i : Content::Issues()) out.push_back(i.file + ": " + i.path + ": " + i.message);
+        return out;
+    }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(ContentFiles, TemplateFieldsReferencesAndPose) {
+    Write("templates/truck.json", R"({
+      "name": "Truck", "tag": "Player",
+      "components": [ { "type": "Mover", "speed": 7, "mode": "REVERSE", "colour": "#ff000080",
+                        "labels": ["a", "b"], "route": [ {"point": [1, 2, 3], "gear": -1} ],
+                        "target": "Body/Cab", "partner": "." } ],
+      "children": [ { "name": "Body", "children": [ { "name": "Cab", "position": [0, 1, 2] } ] } ]
+    })");
+    World world;
+    GameObject* truck = Content::Instantiate(world, "templates/truck", {5, 0, 0}, QuatFromEuler({0, 90, 0}));
+    ASSERT_NE(truck, nullptr);
+    EXPECT_TRUE(Content::Issues().empty()) << testing::PrintToString(IssueTexts());
+    auto* m = truck->GetComponent<Mover>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->speed, 7.0f);
+    EXPECT_EQ(m->lives, 3) << "unnamed fields keep their defaults";
+    EXPECT_EQ(m->mode, content_test::Mode::Reverse);
+    EXPECT_NEAR(m->colour.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(m->labels, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(m->route.size(), 1u);
+    EXPECT_EQ(m->route[0].gear, -1);
+    EXPECT_EQ(m->target.get(), &truck->transform().Find("Body/Cab")->gameObject());
+    EXPECT_EQ(m->partner.get(), m);
+    EXPECT_TRUE(m->targetSetAtAwake);
+    EXPECT_EQ(m->speedAtAwake, 7.0f);
+    EXPECT_TRUE(truck->CompareTag("Player"));
+    // The cab sits 2 m ahead of the truck, which faces +X.
+    const glm::vec3 cab = m->target->transform().position();
+    EXPECT_NEAR(cab.x, 7.0f, 1e-4);
+    EXPECT_NEAR(cab.y, 1.0f, 1e-4);
+}
+
+TEST_F(ContentFiles, ProblemsAreReportedWithFileAndPathAndLoadingGoesOn) {
+    Write("templates/bad.json", R"({
+      "name": "Root", "colour": 3,
+      "components": [
+        { "type": "NoSuchThing" },
+        { "type": "Mover", "speed": "fast", "bogus": 1, "target": "Missing/Child", "spawn": "templates/none",
+          "mode": "SIDEWAYS", "route": [ {"point": [1, 2, 3], "wheels": 4} ] }
+      ],
+      "children": [ { "name": "Kid", "template": "../../etc/passwd" } ]
+    })");
+    World world;
+    GameObject* root = Content::Instantiate(world, "templates/bad");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetComponent<Mover>(), nullptr);
+    EXPECT_EQ(root->GetComponent<Mover>()->speed, 2.5f);
+    ASSERT_NE(root->transform().Find("Kid"), nullptr) << "the hierarchy is kept when a template is refused";
+    const auto texts = IssueTexts();
+    const char* expected[] = {"unknown key 'colour'",
+                              "unknown component type 'NoSuchThing'",
+                              "Mover.speed: expected a number",
+                              "unknown field 'bogus'",
+                              "unresolved template 'templates/none'",
+                              "unknown value 'SIDEWAYS'",
+                              "route.wheels: unknown field of Waypoint",
+                              "refused template name '../../etc/passwd'",
+                              "unresolved reference 'Missing/Child'"};
+    for (const char* e : expected) {
+        bool found = false;
+        for (const auto& t : texts) found |= t.find(e) != std::string::npos && t.find("templates/bad.json: Root") == 0;
+        EXPECT_TRUE(found) << "missing report: " << e << "\n" << testing::PrintToString(texts);
+    }
+}
+
+TEST_F(ContentFiles, MalformedAndSelfIncludingFilesAreReportedNotFatal) {
+    Write("templates/broken.json", R"({ "name": "x", )");
+    Write("templates/loop.json", R"({ "name": "loop", "children": [ { "template": "templates/loop" } ] })");
+    World world;
+    EXPECT_EQ(Content::Instantiate(world, "templates/broken"), nullptr);
+    EXPECT_NE(Content::Instantiate(world, "templates/loop"), nullptr);
+    const auto texts = IssueTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("templates/broken.json"), std::string::npos);
+    EXPECT_NE(texts[0].find("parse error"), std::string::npos) << texts[0];
+    EXPECT_NE(texts.back().find("nest too deep"), std::string::npos);
+}
+
+TEST_F(ContentFiles, SceneReloadKeepsPersistentObjectsAndEmptiesOldRefs) {
+    Write("scenes/main.json", R"({ "objects": [
+      { "name": "Keeper", "persistent": true },
+      { "name": "Canvas", "children": [ { "name": "Panel", "active": false } ] },
+      { "name": "Driver", "components": [ { "type": "Mover", "target": "Canvas/Panel" } ] }
+    ] })");
+    World world;
+    int loads = 0;
+    world.onSceneLoaded = [&](World&) { ++loads; };
+    world.LoadSceneNow("scenes/main");
+    EXPECT_TRUE(Content::Issues().empty()) << testing::PrintToString(IssueTexts());
+    Ref<Mover> driver = world.FindObjectOfType<Mover>();
+    ASSERT_TRUE(driver);
+    ASSERT_TRUE(driver->target);
+    EXPECT_FALSE(driver->target->activeSelf());
+    Ref<GameObject> keeper = world.Find("Keeper");
+
+    world.LoadScene("scenes/main");
+    EXPECT_TRUE(driver) << "the load waits for the end of the frame";
+    world.Step(1.0 / 60);
+    EXPECT_FALSE(driver);
+    EXPECT_TRUE(keeper);
+    EXPECT_EQ(loads, 2);
+    EXPECT_NE(world.FindObjectOfType<Mover>(), nullptr);
+    // The scene's persistent object is built again; the game decides which copy stays.
+    EXPECT_EQ(world.RootObjects().size(), 4u);
+}
