@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpawnCase{"DuringUpdate", false,
                   {"p.Start", "p.Update", "spawned", "p.LateUpdate"},
                   {"c.Start", "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Lifecycle, EnableDisableRefiresButStartRunsOnce) {
     Journal j;

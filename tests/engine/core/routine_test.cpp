@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"WaitHalfSecond", [] { return Wait(0.5); }, 1.0f, 6},
         WaitCase{"WaitScaledByHalf", [] { return Wait(0.5); }, 0.5f, 11},
         WaitCase{"RealtimeIgnoresScale", [] { return WaitRealtime(0.5); }, 0.0f, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Routines, RunAtOnceUntilTheFirstWaitAndNestInOrder) {
     World world;
