@@ -40,8 +40,11 @@ function(tp_test name)
   endif()
   tp_executable(${name} SOURCES ${A_SOURCES} DEPS ${A_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}"
-    ENVIRONMENT "TP_CONTENT_DIR=${TP_CONTENT_DIR}")
+  set(props ENVIRONMENT "TP_CONTENT_DIR=${TP_CONTENT_DIR}")
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # tp_bench(<name> SOURCES ... DEPS ...): a Google Benchmark executable in bin/bench/.

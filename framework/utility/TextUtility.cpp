@@ -1,0 +1,196 @@
+#include "framework/utility/TextUtility.h"
+
+#include "framework/utility/Utf.h"
+
+#include <fmt/format.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <vector>
+
+namespace Talvex {
+namespace {
+
+icu::Locale LocaleFor(std::string_view culture) {
+    if (culture.empty()) return icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale =
+        icu::Locale::forLanguageTag(icu::StringPiece(culture.data(), static_cast<int32_t>(culture.size())), status);
+    if (U_SUCCESS(status) && !locale.isBogus() && *locale.getLanguage() != '\0') return locale;
+    return icu::Locale(std::string(culture).c_str());
+}
+
+icu::UnicodeString FromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string ToUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Index of the first code point that is not white space, or -1.
+int32_t FirstNonWhiteSpace(const icu::UnicodeString& s) {
+    for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1))
+        if (!u_isUWhiteSpace(s.char32At(i))) return i;
+    return -1;
+}
+
+icu::UnicodeString Trimmed(const icu::UnicodeString& s) {
+    int32_t begin = 0;
+    int32_t end = s.length();
+    while (begin < end && u_isUWhiteSpace(s.char32At(begin))) begin = s.moveIndex32(begin, 1);
+    while (end > begin) {
+        const int32_t previous = s.moveIndex32(end, -1);
+        if (!u_isUWhiteSpace(s.char32At(previous))) break;
+        end = previous;
+    }
+    return icu::UnicodeString(s, begin, end - begin);
+}
+
+std::vector<icu::UnicodeString> Split(const icu::UnicodeString& s, const icu::UnicodeString& delimiter) {
+    std::vector<icu::UnicodeString> pieces;
+    if (delimiter.isEmpty()) {
+        pieces.push_back(s);
+        return pieces;
+    }
+    int32_t start = 0;
+    while (true) {
+        const int32_t found = s.indexOf(delimiter, start);
+        if (found < 0) {
+            pieces.push_back(icu::UnicodeString(s, start));
+            return pieces;
+        }
+        pieces.push_back(icu::UnicodeString(s, start, found - start));
+        start = found + delimiter.length();
+    }
+}
+
+std::string HexDump(std::u16string_view text) {
+    std::string dump;
+    for (const char16_t unit : text) {
+        if (!dump.empty()) dump.push_back(' ');
+        dump += fmt::format("{:04X}", static_cast<unsigned>(unit));
+    }
+    return dump;
+}
+
+std::string HexDump(std::string_view bytes) {
+    std::string dump;
+    for (const char byte : bytes) {
+        if (!dump.empty()) dump.push_back(' ');
+        dump += fmt::format("{:02X}", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+    }
+    return dump;
+}
+
+std::runtime_error ValidationError(const std::string& original, const std::string& hexDump, const std::string& inner) {
+    return std::runtime_error("Exception in Right-To-Left text validation.\nOriginal string:\n" + original +
+                              "\nHex string dump:\n" + hexDump + "\nInner exception:\n" + inner);
+}
+
+}  // namespace
+
+std::string TextUtility::ToUpper(std::string_view item, std::string_view culture) {
+    auto text = FromUtf8(item);
+    text.toUpper(LocaleFor(culture));
+    return ToUtf8(text);
+}
+
+std::string TextUtility::ToLower(std::string_view item, std::string_view culture) {
+    auto text = FromUtf8(item);
+    text.toLower(LocaleFor(culture));
+    return ToUtf8(text);
+}
+
+std::string TextUtility::ToCase(std::string_view item, TextCaseFormat format, std::string_view culture) {
+    switch (format) {
+        case TextCaseFormat::Raw: return std::string(item);
+        case TextCaseFormat::UpperCase: return ToUpper(item, culture);
+        case TextCaseFormat::LowerCase: return ToLower(item, culture);
+        case TextCaseFormat::SentenceCase: return ToSentenceCase(item, ".", culture);
+        case TextCaseFormat::TitleCase: return ToTitleCase(item, culture);
+    }
+    throw ArgumentOutOfRangeException("format", "Unsupported TextCaseFormat");
+}
+
+std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view delimiter, std::string_view culture) {
+    if (item.empty()) return std::string(item);
+    const icu::UnicodeString text = Trimmed(FromUtf8(item));
+    if (text.isEmpty()) return {};
+    const icu::UnicodeString delim = FromUtf8(delimiter);
+    const bool endsWithDelimiter = !delim.isEmpty() && text.endsWith(delim);
+    const auto pieces = Split(text, delim);
+    // Text ending with the delimiter leaves an empty last piece: it is not a sentence.
+    const std::size_t count = endsWithDelimiter ? pieces.size() - 1 : pieces.size();
+    const icu::Locale locale = LocaleFor(culture);
+
+    icu::UnicodeString result;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& piece = pieces[i];
+        const int32_t first = FirstNonWhiteSpace(piece);
+        if (first < 0) continue;
+        const int32_t next = piece.moveIndex32(first, 1);
+        icu::UnicodeString head(piece, first, next - first);
+        icu::UnicodeString rest(piece, next);
+        head.toUpper(locale);
+        rest.toLower(locale);
+        result.append(icu::UnicodeString(piece, 0, first)).append(head).append(rest);
+        if (i + 1 < count || endsWithDelimiter) result.append(delim);
+    }
+    return ToUtf8(result);
+}
+
+std::string TextUtility::ToTitleCase(std::string_view item, std::string_view culture) {
+    auto text = FromUtf8(item);
+    text.toLower(LocaleFor(culture));
+    text.toTitle(nullptr, icu::Locale::getDefault());
+    return ToUtf8(text);
+}
+
+std::string TextUtility::GetNonWrappedVisualStringFromBdiString(std::string_view text, bool, TextCaseFormat caseFormat,
+                                                                std::string_view cultureInfo) {
+    return ToCase(text, caseFormat, cultureInfo);
+}
+
+bool TextUtility::IsCharacterRAndAlCat(std::u16string_view text, std::size_t positionInText) {
+    if (text.empty()) return false;
+    if (positionInText >= text.size()) throw std::out_of_range("positionInText is outside the text");
+    char32_t c = text[positionInText];
+    if (c >= 0xDC00 && c <= 0xDFFF) throw std::invalid_argument("Found a low surrogate char without a preceding high surrogate");
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        if (positionInText + 1 >= text.size() || text[positionInText + 1] < 0xDC00 || text[positionInText + 1] > 0xDFFF)
+            throw std::invalid_argument("Found a high surrogate char without a following low surrogate");
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[positionInText + 1] - 0xDC00);
+    }
+    if (c < 0x05BE || c > 0x10B7F) return false;
+    const auto direction = u_charDirection(static_cast<UChar32>(c));
+    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+}
+
+bool TextUtility::IsAnyCharacterRightToLeft(std::u16string_view text) {
+    if (text.empty()) return false;
+    for (std::size_t i = 0; i < text.size();) {
+        try {
+            if (IsCharacterRAndAlCat(text, i)) return true;
+        } catch (const std::exception& e) {
+            throw ValidationError(Talvex::ToUtf8(text), HexDump(text), e.what());
+        }
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+        i += pair ? 2 : 1;
+    }
+    return false;
+}
+
+bool TextUtility::IsAnyCharacterRightToLeft(std::string_view text) {
+    if (text.empty()) return false;
+    std::size_t errorOffset = 0;
+    const auto units = ToUtf16Strict(text, &errorOffset);
+    if (!units)
+        throw ValidationError(std::string(text), HexDump(text),
+                              fmt::format("Invalid UTF-8 sequence at byte {}", errorOffset));
+    return IsAnyCharacterRightToLeft(std::u16string_view(*units));
+}
+
+}  // namespace Talvex

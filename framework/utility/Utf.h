@@ -1,0 +1,16 @@
+#pragma once
+// Conversions between the engine's UTF-8 text and UTF-16 units.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Talvex {
+
+// Lone surrogates become U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+// Invalid UTF-8 becomes U+FFFD.
+std::u16string ToUtf16(std::string_view text);
+// nullopt for invalid UTF-8; errorOffset receives the byte offset of the fault.
+std::optional<std::u16string> ToUtf16Strict(std::string_view text, std::size_t* errorOffset = nullptr);
+
+}  // namespace Talvex

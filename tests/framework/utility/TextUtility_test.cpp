@@ -1,0 +1,116 @@
+#include "framework/utility/TextUtility.h"
+
+#include <gtest/gtest.h>
+
+using Talvex::TextCaseFormat;
+using Talvex::TextUtility;
+
+namespace {
+
+TEST(TextUtility, CaseFormatsWithCulture) {
+    struct Case {
+        const char* text;
+        TextCaseFormat format;
+        const char* culture;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"MiXeD text", TextCaseFormat::Raw, "", "MiXeD text"},
+        {"istanbul", TextCaseFormat::UpperCase, "en-US", "ISTANBUL"},
+        {"istanbul", TextCaseFormat::UpperCase, "tr-TR", "İSTANBUL"},
+        {"TITLE", TextCaseFormat::LowerCase, "tr-TR", "tıtle"},
+        {"TITLE", TextCaseFormat::LowerCase, "en_US", "title"},
+        {"straße", TextCaseFormat::UpperCase, "de-DE", "STRASSE"},
+        {"hello. WORLD", TextCaseFormat::SentenceCase, "en-US", "Hello. World"},
+        {"hELLO wORLD", TextCaseFormat::TitleCase, "en-US", "Hello World"},
+        {"éCOLE", TextCaseFormat::TitleCase, "fr-FR", "École"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextUtility::ToCase(c.text, c.format, c.culture), c.expected) << c.text << " / " << c.culture;
+}
+
+TEST(TextUtility, UnsupportedCaseFormatFails) {
+    try {
+        (void)TextUtility::ToCase("x", static_cast<TextCaseFormat>(7));
+        FAIL() << "expected an error";
+    } catch (const Talvex::ArgumentOutOfRangeException& e) {
+        EXPECT_EQ(e.ParamName(), "format");
+        EXPECT_STREQ(e.what(), "Unsupported TextCaseFormat");
+    }
+}
+
+TEST(TextUtility, SentenceCase) {
+    struct Case {
+        const char* text;
+        const char* delimiter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"hello. WORLD", ".", "Hello. World"},
+        {"hello.", ".", "Hello."},
+        {"  first ONE.   second TWO.  ", ".", "First one.   Second two."},
+        {"one. . two", ".", "One. Two"},
+        {"", ".", ""},
+        {"   ", ".", ""},
+        {"wow!GREAT!", "!", "Wow!Great!"},
+        {"no delimiter HERE", "", "No delimiter here"},
+        {"élan. ÜBER", ".", "Élan. Über"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextUtility::ToSentenceCase(c.text, c.delimiter, "en-US"), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(TextUtility::GetNonWrappedVisualStringFromBdiString("abc. DEF", true, TextCaseFormat::SentenceCase),
+              TextUtility::ToCase("abc. DEF", TextCaseFormat::SentenceCase));
+}
+
+TEST(TextUtility, RightToLeftDetection) {
+    struct Case {
+        std::u16string text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {u"", false},
+        {u"plain latin", false},
+        {u"abc \u05E9\u05DC\u05D5\u05DD", true},  // Hebrew
+        {u"\u0645\u0631\u062D\u0628\u0627", true},  // Arabic (AL)
+        {u"\u05BD", false},                        // Hebrew point: a non-spacing mark
+        {u"\u05BE", true},                         // first entry of the span
+        {u"mark\u200F", true},                     // right-to-left mark
+        {u"\U00010800", true},                     // Cypriot syllable, a surrogate pair
+        {u"\U0001E900", false},                    // Adlam: right-to-left, but past U+10B7F
+        {u"\u0660", false},                        // Arabic-Indic digit: class AN
+        {u"\uFB1D", true},                         // Hebrew presentation form
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextUtility::IsAnyCharacterRightToLeft(c.text), c.expected);
+    EXPECT_TRUE(TextUtility::IsAnyCharacterRightToLeft(std::string_view("shalom \xD7\xA9")));
+    EXPECT_FALSE(TextUtility::IsAnyCharacterRightToLeft(std::string_view("")));
+}
+
+TEST(TextUtility, CharacterClassAtAPosition) {
+    const std::u16string text = u"a\u05D0\U00010800";
+    EXPECT_FALSE(TextUtility::IsCharacterRAndAlCat(text, 0));
+    EXPECT_TRUE(TextUtility::IsCharacterRAndAlCat(text, 1));
+    EXPECT_TRUE(TextUtility::IsCharacterRAndAlCat(text, 2));
+    EXPECT_FALSE(TextUtility::IsCharacterRAndAlCat(u"", 0));
+    EXPECT_THROW(TextUtility::IsCharacterRAndAlCat(text, 4), std::out_of_range);
+    EXPECT_THROW(TextUtility::IsCharacterRAndAlCat(text, 3), std::invalid_argument);  // low half of the pair
+}
+
+TEST(TextUtility, MalformedTextFailsWithADump) {
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+    try {
+        (void)TextUtility::IsAnyCharacterRightToLeft(std::u16string_view(lone));
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Exception in Right-To-Left text validation.\nOriginal string:\n", 0), 0u) << message;
+        EXPECT_NE(message.find("\nHex string dump:\n0061 D800 0062\nInner exception:\n"), std::string::npos) << message;
+    }
+    try {
+        (void)TextUtility::IsAnyCharacterRightToLeft(std::string_view("ok\xFF"));
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("\nHex string dump:\n6F 6B FF\n"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
