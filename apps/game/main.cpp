@@ -10,11 +10,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
+#include "framework/utility/ThreadUtility.h"
 
 int main(int argc, char** argv) {
     app::Options options;
     if (auto exit = app::ParseOptions(argc, argv, options)) return *exit;
 
+    Talvex::ThreadUtility::SetMainThreadId();
     engine::Random::Global().Seed(options.seed);
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -33,7 +35,10 @@ int main(int argc, char** argv) {
 
     const int frames = options.frames.value_or(600);
     constexpr double kFrame = 1.0 / 60.0;
-    for (int i = 0; i < frames; ++i) world.Step(kFrame);
+    for (int i = 0; i < frames; ++i) {
+        world.Step(kFrame);
+        Talvex::ThreadUtility::InvokeAwaitingCallbacks();
+    }
     engine::Log::Info("ran {} frames ({:.1f} s of game time)", frames, world.time().time);
     return 0;
 }

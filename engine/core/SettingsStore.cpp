@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -46,10 +48,8 @@ std::string Describe(sqlite3* db, int rc) {
 template <class V>
 bool SameValue(const V& a, const V& b) {
     if (a.index() != b.index()) return false;
-    if (const float* fa = std::get_if<float>(&a)) {
-        const float fb = std::get<float>(b);
-        return std::memcmp(fa, &fb, sizeof(float)) == 0;
-    }
+    if (const float* fa = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
 
@@ -80,7 +80,7 @@ bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
         movedTo = fmt::format("{}-{}", base, n);
 
     fs::rename(file, movedTo, ec);
-    if (ec && fs::exists(file)) {
+    if (ec) {
         error = fmt::format("cannot rename {} to {}: {}", file.string(), movedTo.string(), ec.message());
         return false;
     }
@@ -89,12 +89,24 @@ bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
         if (!fs::exists(from, ec)) continue;
         fs::rename(from, Companion(movedTo, suffix), ec);
         if (ec) fs::remove(from, ec);
-        if (fs::exists(from)) {
+        if (std::error_code probe; fs::exists(from, probe)) {
             error = fmt::format("cannot move or remove {}: {}", from.string(), ec.message());
             return false;
         }
     }
     return true;
+}
+
+std::string ImmutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    std::error_code ec;
+    for (const unsigned char c : fs::absolute(file, ec).string()) {
+        if (std::isalnum(c) || (c != 0 && std::strchr("/-._~", c)))
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -103,7 +115,7 @@ bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
 // itself: SettingsStore serialises every call under its mutex.
 class SettingsDatabase {
 public:
-    enum class Failure { None, Corrupt, Other };
+    enum class Failure { None, Corrupt, ReadOnly, Other };
     struct Opened {
         std::unique_ptr<SettingsDatabase> db;
         Failure failure = Failure::None;
@@ -112,8 +124,9 @@ public:
 
     // Opens the file and checks it is a sound settings database. On success the
     // stored values are delivered through `load`.
+    // `readOnly` opens a file that cannot be written: reads work, writes fail.
     template <class Load>
-    static Opened Open(const fs::path& file, Load&& load);
+    static Opened Open(const fs::path& file, bool readOnly, Load&& load);
 
     template <class Value>
     bool Put(std::string_view key, const Value& value, std::string& error) {
@@ -148,6 +161,10 @@ public:
 private:
     explicit SettingsDatabase(Connection db) : db_(std::move(db)) {}
 
+    // Hands every readable row to `load`; returns SQLITE_DONE or the error.
+    template <class Load>
+    static int LoadRows(sqlite3_stmt* s, const fs::path& file, Load& load);
+
     static void BindKey(sqlite3_stmt* s, std::string_view key) {
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
@@ -155,6 +172,10 @@ private:
     // One statement is one committed transaction (autocommit): when step
     // returns DONE the commit, including its fsync, has completed.
     bool Run(sqlite3_stmt* s, std::string& error) {
+        if (!s) {
+            error = "the file could only be opened read-only";
+            return false;
+        }
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE) error = Describe(db_.get(), rc);
         sqlite3_reset(s);
@@ -194,57 +215,8 @@ private:
 };
 
 template <class Load>
-SettingsDatabase::Opened SettingsDatabase::Open(const fs::path& file, Load&& load) {
-    Opened result;
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    Connection connection(raw);
-    auto fail = [&](int code, const std::string& what) {
-        result.failure = IsCorruption(code) ? Failure::Corrupt : Failure::Other;
-        result.error = what.empty() ? Describe(connection.get(), code) : what;
-        return std::move(result);
-    };
-    if (rc != SQLITE_OK) return fail(rc, "");
-    sqlite3_extended_result_codes(connection.get(), 1);
-    sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
-
-    std::unique_ptr<SettingsDatabase> db(new SettingsDatabase(std::move(connection)));
-    sqlite3* h = db->db_.get();
-    auto failDb = [&](int code, const std::string& what = {}) {
-        result.failure = IsCorruption(code) ? Failure::Corrupt : Failure::Other;
-        result.error = what.empty() ? Describe(h, code) : what;
-        return std::move(result);
-    };
-
-    // The first read of the header is where a file that is not a database shows.
-    std::string mode;
-    if ((rc = db->Query("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failDb(rc);
-    if (mode != "wal")
-        Log::Warning("settings: {} stays in journal mode '{}' (WAL unavailable); writes are still durable",
-                     file.string(), mode);
-    if ((rc = db->Query("PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return failDb(rc);
-
-    // The file is small; checking every page once at start-up finds damage
-    // here rather than as a failing write in the middle of a level.
-    std::string check;
-    if ((rc = db->Query("PRAGMA quick_check", &check)) != SQLITE_OK) return failDb(rc);
-    if (check != "ok") return failDb(SQLITE_CORRUPT, fmt::format("integrity check failed: {}", check));
-
-    rc = db->Query(
-        "CREATE TABLE IF NOT EXISTS settings ("
-        " key TEXT PRIMARY KEY NOT NULL,"
-        " type INTEGER NOT NULL,"
-        " value) WITHOUT ROWID",
-        nullptr);
-    if (rc != SQLITE_OK) return failDb(rc);
-
-    Statement select = db->Prepare("SELECT key, type, value FROM settings", rc);
-    // A "settings" table of another shape: not a file this store wrote.
-    if ((rc & 0xff) == SQLITE_ERROR)
-        return failDb(SQLITE_NOTADB, fmt::format("not a settings database: {}", sqlite3_errmsg(h)));
-    if (rc != SQLITE_OK) return failDb(rc);
-    sqlite3_stmt* s = select.get();
+int SettingsDatabase::LoadRows(sqlite3_stmt* s, const fs::path& file, Load& load) {
+    int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
@@ -274,7 +246,98 @@ SettingsDatabase::Opened SettingsDatabase::Open(const fs::path& file, Load&& loa
             Log::Warning("settings: ignoring the stored value of '{}' in {} (type {}, storage class {})",
                          std::string_view(keyText ? keyText : ""), file.string(), type, storage);
     }
-    if (rc != SQLITE_DONE) return failDb(rc);
+    return rc;
+}
+
+template <class Load>
+SettingsDatabase::Opened SettingsDatabase::Open(const fs::path& file, bool readOnly, Load&& load) {
+    Opened result;
+    sqlite3* raw = nullptr;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    Connection connection(raw);
+    if (readOnly && rc == SQLITE_OK &&
+        (rc = sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr)) != SQLITE_OK &&
+        ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN)) {
+        // In a read-only folder SQLite cannot create the WAL index; a file
+        // nobody can change needs none.
+        connection.reset();
+        raw = nullptr;
+        rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &raw, flags | SQLITE_OPEN_URI, nullptr);
+        connection.reset(raw);
+    }
+    auto classify = [](int code) {
+        if (IsCorruption(code)) return Failure::Corrupt;
+        return (code & 0xff) == SQLITE_READONLY ? Failure::ReadOnly : Failure::Other;
+    };
+    auto fail = [&](int code, const std::string& what) {
+        result.failure = classify(code);
+        result.error = what.empty() ? Describe(connection.get(), code) : what;
+        return std::move(result);
+    };
+    if (rc != SQLITE_OK) return fail(rc, "");
+    sqlite3_extended_result_codes(connection.get(), 1);
+    // SQLite silently opens a write-protected file read-only.
+    if (!readOnly && sqlite3_db_readonly(connection.get(), "main") == 1)
+        return fail(SQLITE_READONLY, "the file is write-protected");
+    sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+
+    std::unique_ptr<SettingsDatabase> db(new SettingsDatabase(std::move(connection)));
+    sqlite3* h = db->db_.get();
+    auto failDb = [&](int code, const std::string& what = {}) {
+        result.failure = classify(code);
+        result.error = what.empty() ? Describe(h, code) : what;
+        return std::move(result);
+    };
+
+    // Look before changing anything: a file that is not ours must be moved
+    // aside exactly as it was found, so nothing is written until it passed.
+    // The file is small; checking every page once at start-up finds damage
+    // here rather than as a failing write in the middle of a level.
+    std::string check;
+    if ((rc = db->Query("PRAGMA quick_check", &check)) != SQLITE_OK) return failDb(rc);
+    if (check != "ok") return failDb(SQLITE_CORRUPT, fmt::format("integrity check failed: {}", check));
+    std::string tables;
+    if ((rc = db->Query("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", &tables)) !=
+        SQLITE_OK)
+        return failDb(rc);
+    if (tables != "0") {
+        db->Prepare("SELECT key, type, value FROM settings", rc);
+        // A "settings" table of another shape: not a file this store wrote.
+        if ((rc & 0xff) == SQLITE_ERROR)
+            return failDb(SQLITE_NOTADB, fmt::format("not a settings database: {}", sqlite3_errmsg(h)));
+        if (rc != SQLITE_OK) return failDb(rc);
+    }
+
+    if (readOnly) {
+        if (tables != "0") {
+            Statement select = db->Prepare("SELECT key, type, value FROM settings", rc);
+            if (rc != SQLITE_OK) return failDb(rc);
+            if ((rc = LoadRows(select.get(), file, load)) != SQLITE_DONE) return failDb(rc);
+        }
+        result.db = std::move(db);
+        return result;
+    }
+
+    std::string mode;
+    if ((rc = db->Query("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failDb(rc);
+    if (mode != "wal")
+        Log::Warning("settings: {} stays in journal mode '{}' (WAL unavailable); writes are still durable",
+                     file.string(), mode);
+    if ((rc = db->Query("PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return failDb(rc);
+
+    rc = db->Query(
+        "CREATE TABLE IF NOT EXISTS settings ("
+        " key TEXT PRIMARY KEY NOT NULL,"
+        " type INTEGER NOT NULL,"
+        " value) WITHOUT ROWID",
+        nullptr);
+    if (rc != SQLITE_OK) return failDb(rc);
+
+    Statement select = db->Prepare("SELECT key, type, value FROM settings", rc);
+    if (rc != SQLITE_OK) return failDb(rc);
+    if ((rc = LoadRows(select.get(), file, load)) != SQLITE_DONE) return failDb(rc);
     select.reset();
 
     db->put_ = db->Prepare("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", rc);
@@ -311,7 +374,16 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
 
     Map values;
     auto load = [&values](std::string key, auto value) { values.insert_or_assign(std::move(key), Value(value)); };
-    auto opened = SettingsDatabase::Open(file, load);
+    auto opened = SettingsDatabase::Open(file, false, load);
+    if (opened.failure == SettingsDatabase::Failure::ReadOnly) {
+        // Showing the saved progress beats starting over; every write will fail loudly.
+        const std::string why = opened.error;
+        values.clear();
+        opened = SettingsDatabase::Open(file, true, load);
+        if (opened.failure == SettingsDatabase::Failure::None)
+            Log::Error("settings: {} cannot be written ({}); stored settings are read, but changes will not be saved",
+                       file.string(), why);
+    }
 
     if (opened.failure == SettingsDatabase::Failure::Corrupt) {
         opened.db.reset();
@@ -323,9 +395,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
                        moveError);
             return nullptr;
         }
-        Log::Error("settings: {} is unreadable ({}); moved it to {} and started with empty settings",
-                   file.string(), opened.error, movedTo.string());
-        opened = SettingsDatabase::Open(file, load);
+        Log::Error("settings: {} is unreadable ({}); moved it to {} and started with empty settings", file.string(),
+                   opened.error, movedTo.string());
+        opened = SettingsDatabase::Open(file, false, load);
     }
     if (opened.failure != SettingsDatabase::Failure::None) {
         Log::Error("settings: cannot open {}: {}", file.string(), opened.error);
@@ -373,6 +445,15 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
 
 bool SettingsStore::Write(std::string_view key, Value value) {
     std::lock_guard lock(mutex_);
+    // SQLite's own limit; larger sizes would not even fit its length arguments.
+    constexpr std::size_t kMaxBytes = 1'000'000'000;
+    const auto* text = std::get_if<std::string>(&value);
+    if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {
+        lastError_ =
+            fmt::format("cannot save setting '{}': key or value larger than {} bytes", key.substr(0, 64), kMaxBytes);
+        Log::Error("settings: {}", lastError_);
+        return false;
+    }
     const auto it = values_.find(key);
     // Memory mirrors the disk, so an unchanged value is already saved.
     if (it != values_.end() && SameValue(it->second, value)) {

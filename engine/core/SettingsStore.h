@@ -26,6 +26,12 @@
 // - A database file that is corrupt or is not a settings database is moved
 //   aside ("<file>.corrupt-<UTC time>", with its -wal/-shm companions) with an
 //   error in the engine log, and a fresh, empty store starts in its place.
+// - A sound file that cannot be written (write-protected file or folder) is
+//   opened read-only with an error logged: the saved progress shows, and every
+//   write fails as above. A file the process may not even read is left where
+//   it is (its content is not known to be bad) and Open reports failure.
+// - A row that cannot be read as its type (edited by hand) is skipped with a
+//   warning; the next Set of that key replaces it.
 //
 // Every member is safe to call from any thread (one mutex per store).
 // The store assumes it is the only writer of its file while open; a second

@@ -1,9 +1,9 @@
 #pragma once
 // Starting the settings writer program from tests: posix_spawn with an
 // argument list (no shell), its standard output on a pipe.
+#include <sys/types.h>
 #include <chrono>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace settings_test {

@@ -15,7 +15,8 @@ inline constexpr int kBlobSize = 1500;
 
 inline std::string Payload(int i, int size) {
     std::string s = "payload " + std::to_string(i) + ":";
-    while (static_cast<int>(s.size()) < size) s += static_cast<char>('a' + (s.size() * 7 + static_cast<unsigned>(i)) % 26);
+    while (static_cast<int>(s.size()) < size)
+        s += static_cast<char>('a' + (s.size() * 7 + static_cast<unsigned>(i)) % 26);
     return s;
 }
 

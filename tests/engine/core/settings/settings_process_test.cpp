@@ -32,7 +32,7 @@ TEST(SettingsAcrossProcesses, ValuesWrittenByOneProcessAreReadByTheNext) {
     TempDir dir("tp-settings");
     const std::string file = (dir / "settings.sqlite").string();
     const auto written = RunToEnd({Writer(), "set", file, "int", "Level", "7", "float", "Volume", "0.25", "string",
-                              "Name", "Zoë's \"truck\"; --", "int", "consent_status_Analytics", "1"});
+                                   "Name", "Zoë's \"truck\"; --", "int", "consent_status_Analytics", "1"});
     ASSERT_EQ(written.exitCode, 0);
     ASSERT_EQ(written.lines.size(), 4u);
 

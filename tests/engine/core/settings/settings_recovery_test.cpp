@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -84,7 +85,9 @@ const Damage kDamages[] = {
          WriteFile(f, bytes.substr(0, 4096 + 1000));
      }},
     {"ForeignSettingsTable",
-     [](const fs::path& f) { Sql(f, "CREATE TABLE settings (name TEXT, setting BLOB); INSERT INTO settings VALUES ('a', 1);"); }},
+     [](const fs::path& f) {
+         Sql(f, "CREATE TABLE settings (name TEXT, setting BLOB); INSERT INTO settings VALUES ('a', 1);");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, CorruptSettingsFile, ::testing::ValuesIn(kDamages),
@@ -206,26 +209,46 @@ TEST(SettingsRecovery, PathThatCannotHoldADatabaseGivesNoStoreAndAnError) {
     EXPECT_EQ(SettingsStore::Open(dir / "plain-file" / "settings.sqlite"), nullptr);
 }
 
-TEST(SettingsRecovery, ReadOnlyFileReadsAndRefusesWritesWithAnError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes to read-only files";
-    TempDir dir("tp-settings");
-    const auto file = dir / "settings.sqlite";
-    WriteHealthyStore(file);
-    fs::permissions(file, fs::perms::owner_read);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+// A file the player cannot write still shows the saved progress; each write
+// then fails with an error instead of pretending to save.
+void ReadOnlyCases() {
+    struct Case {
+        const char* name;
+        bool file, folder;
+    };
+    for (const Case c : {Case{"file", true, false}, Case{"folder", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(std::string("read-only ") + c.name);
+        TempDir dir("tp-settings");
+        const auto file = dir / "settings.sqlite";
+        WriteHealthyStore(file);
+        if (c.file) fs::permissions(file, fs::perms::owner_read);
+        if (c.folder) fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
 
-    LogCapture log;
-    auto store = SettingsStore::Open(file);
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    if (!store) {
-        EXPECT_GE(log.Count(LogLevel::Error), 1u);
-        return;
+        LogCapture log;
+        auto store = SettingsStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("Level", -1), 12);
+        EXPECT_FALSE(store->SetInt("Level", 13));
+        EXPECT_FALSE(store->DeleteKey("Level"));
+        EXPECT_EQ(store->GetInt("Level", -1), 12) << "memory keeps what the file holds";
+        EXPECT_NE(store->lastError().find("Level"), std::string::npos) << store->lastError();
+        EXPECT_GE(log.Count(LogLevel::Error), 2u);
+        EXPECT_TRUE(MovedAside(dir.path()).empty());
+        store.reset();
+        fs::permissions(dir.path(), fs::perms::owner_all);
     }
-    EXPECT_EQ(store->GetInt("Level", -1), 12);
-    EXPECT_FALSE(store->SetInt("Level", 13));
-    EXPECT_EQ(store->GetInt("Level", -1), 12);
-    EXPECT_NE(store->lastError(), "");
-    EXPECT_GE(log.Count(LogLevel::Error), 1u);
+}
+
+TEST(SettingsRecovery, ReadOnlyFileReadsAndRefusesWritesWithAnError) {
+    if (geteuid() != 0) return ReadOnlyCases();
+    // Permissions do not bind root: run the cases in a child that gave it up.
+    EXPECT_EXIT(
+        {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+            ReadOnlyCases();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The process-wide access point.

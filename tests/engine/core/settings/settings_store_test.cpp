@@ -24,8 +24,8 @@ protected:
     void SetUp() override { store_ = OpenStore(); }
 
     std::unique_ptr<SettingsStore> OpenStore() {
-        auto s = GetParam() == Backend::File ? SettingsStore::Open(dir_ / "settings.sqlite")
-                                             : SettingsStore::OpenInMemory();
+        auto s =
+            GetParam() == Backend::File ? SettingsStore::Open(dir_ / "settings.sqlite") : SettingsStore::OpenInMemory();
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -50,11 +50,16 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST_P(SettingsStoreTest, ValuesKeepTheirExactValueAcrossRestart) {
     const int ints[] = {0, 1, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
-    const float floats[] = {0.0f, -0.0f, 0.1f, -3.5e-7f, std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+    const float floats[] = {0.0f,
+                            -0.0f,
+                            0.1f,
+                            -3.5e-7f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()};
-    const std::string strings[] = {"", "plain", std::string("nul\0inside", 10), "line\nbreak", "Grüße 🚚 ∞",
-                                   std::string(100000, 'x')};
+    const std::string strings[] = {
+        "", "plain", std::string("nul\0inside", 10), "line\nbreak", "Grüße 🚚 ∞", std::string(100000, 'x')};
     for (std::size_t i = 0; i < std::size(ints); ++i) ASSERT_TRUE(store_->SetInt("i" + std::to_string(i), ints[i]));
     for (std::size_t i = 0; i < std::size(floats); ++i)
         ASSERT_TRUE(store_->SetFloat("f" + std::to_string(i), floats[i]));
@@ -179,8 +184,7 @@ TEST_P(SettingsStoreTest, WritesFromSeveralThreadsAllLand) {
     const int lastShared = store_->GetInt("shared", -1);
     auto& s = Restarted();
     for (int t = 0; t < kThreads; ++t)
-        for (int i = 0; i < kWrites; ++i)
-            EXPECT_EQ(s.GetInt("t" + std::to_string(t) + "." + std::to_string(i), -1), i);
+        for (int i = 0; i < kWrites; ++i) EXPECT_EQ(s.GetInt("t" + std::to_string(t) + "." + std::to_string(i), -1), i);
     EXPECT_EQ(s.GetInt("shared", -1), lastShared);
     EXPECT_EQ(lastShared % 1000, kWrites - 1);
 }

@@ -75,8 +75,8 @@ int Get(engine::SettingsStore& store, const std::string& type, const char* key) 
 
 int Count(engine::SettingsStore& store) {
     for (int i = store.GetInt(settings_test::kCounterKey, -1) + 1;; ++i) {
-        Say(fmt::format("ack {}", i));
         if (!settings_test::WriteRound(store, i)) return 1;
+        Say(fmt::format("ack {}", i));
     }
 }
 
