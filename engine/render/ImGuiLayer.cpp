@@ -1,0 +1,242 @@
+#include "engine/render/ImGuiLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <imgui.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+namespace {
+
+ImU32 Colour(glm::vec4 c) {
+    c = glm::clamp(c, 0.0f, 1.0f);
+    return IM_COL32(int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), int(c.a * 255 + 0.5f));
+}
+
+// Glyphs the game's texts use: Latin, punctuation, arrows, "∞" and shapes.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E, 0x2190, 0x21FF,
+                                0x2200, 0x22FF, 0x25A0, 0x25FF, 0x2600, 0x26FF, 0};
+
+}  // namespace
+
+ImGuiLayer::ImGuiLayer() {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini beside the game
+    io.LogFilename = nullptr;
+    io.BackendRendererName = "engine_render_gl3";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().WindowRounding = 6;
+    ImGui::GetStyle().Alpha = 0.95f;
+}
+
+ImGuiLayer::~ImGuiLayer() {
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    if (ebo_) glDeleteBuffers(1, &ebo_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    ImGui::DestroyContext(context_);
+}
+
+bool ImGuiLayer::Init(Renderer& renderer, std::string& error, std::string fontPath) {
+    renderer_ = &renderer;
+    ImGui::SetCurrentContext(context_);
+    if (!program_.Build(shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    projection_ = program_.Uniform("uProjection");
+    texture_ = program_.Uniform("uTexture");
+    ImGuiIO& io = ImGui::GetIO();
+    std::error_code ec;
+    if (!fontPath.empty() && std::filesystem::is_regular_file(fontPath, ec)) {
+        ImFontConfig config;
+        config.OversampleH = 2;
+        config.OversampleV = 2;
+        // Baked large: UI text is drawn from 14 to 90 pixels and scaled down looks clean.
+        font_ = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 56.0f, &config, kGlyphRanges);
+    }
+    if (!font_) {
+        Log::Warning("UI font '{}' not found; using the built-in font", fontPath);
+        font_ = io.Fonts->AddFontDefault();
+        fallbackFont_ = true;
+    }
+    io.FontDefault = font_;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    if (font_->FontSize > 0) io.FontGlobalScale = 18.0f / font_->FontSize;  // developer panels at 18 px (known once built)
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+    io.Fonts->ClearTexData();
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void ImGuiLayer::SetMouse(glm::vec2 position, bool leftDown, float wheel) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(position.x, position.y);
+    io.MouseDown[0] = leftDown;
+    io.MouseWheel += wheel;
+}
+
+bool ImGuiLayer::wantsMouse() const { return ImGui::GetIO().WantCaptureMouse; }
+
+void ImGuiLayer::BeginFrame(glm::vec2 drawableSize, float deltaSeconds) {
+    ImGui::SetCurrentContext(context_);
+    size_ = glm::max(drawableSize, glm::vec2(1));
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(size_.x, size_.y);
+    io.DeltaTime = std::max(deltaSeconds, 1e-4f);
+    ImGui::NewFrame();
+}
+
+void ImGuiLayer::Paint(const UiDrawList& items) {
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    for (const UiDrawItem& item : items) {
+        if (item.colour.a <= 0.002f) continue;
+        if (item.kind == UiDrawItem::Kind::Picture) PaintPicture(dl, item);
+        else PaintText(dl, item);
+    }
+}
+
+void ImGuiLayer::PaintPicture(ImDrawList& dl, const UiDrawItem& item) {
+    const float amount = item.fill == UiFillMethod::None ? 1.0f : std::clamp(item.fillAmount, 0.0f, 1.0f);
+    if (amount <= 0) return;
+    const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(renderer_->TextureFor(item.picture)));
+    const ImU32 col = Colour(item.colour);
+    // (s, t) in the element's rectangle, 0..1 from its bottom-left, to screen pixels (top-left origin).
+    auto at = [&](float s, float t) {
+        const glm::vec2 bottom = glm::mix(item.corners[0], item.corners[1], s);
+        const glm::vec2 top = glm::mix(item.corners[3], item.corners[2], s);
+        const glm::vec2 p = glm::mix(bottom, top, t);
+        return ImVec2(p.x, size_.y - p.y);
+    };
+    auto uv = [&](float s, float t) { return ImVec2(item.uvRect.x + s * item.uvRect.z, item.uvRect.y + (1 - t) * item.uvRect.w); };
+
+    if (item.fill != UiFillMethod::Radial360) {
+        float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+        if (item.fill == UiFillMethod::Horizontal) (item.fillOrigin == 1 ? s0 : s1) = item.fillOrigin == 1 ? 1 - amount : amount;
+        if (item.fill == UiFillMethod::Vertical) (item.fillOrigin == 1 ? t0 : t1) = item.fillOrigin == 1 ? 1 - amount : amount;
+        dl.AddImageQuad(texture, at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1), uv(s0, t0), uv(s1, t0), uv(s1, t1), uv(s0, t1), col);
+        return;
+    }
+    // Radial: a fan from the centre sweeping amount x 360 degrees from the origin side.
+    const float startAngle = glm::radians(-90.0f + 90.0f * static_cast<float>(item.fillOrigin % 4));  // 0 = bottom
+    const float sweep = glm::radians(360.0f * amount) * (item.fillClockwise ? -1.0f : 1.0f);
+    const int steps = std::max(2, static_cast<int>(std::ceil(64 * amount)));
+    dl.PushTextureID(texture);
+    dl.PrimReserve(steps * 3, steps + 2);
+    const ImDrawIdx base = static_cast<ImDrawIdx>(dl._VtxCurrentIdx);
+    dl.PrimWriteVtx(at(0.5f, 0.5f), uv(0.5f, 0.5f), col);
+    for (int i = 0; i <= steps; ++i) {
+        const float a = startAngle + sweep * static_cast<float>(i) / static_cast<float>(steps);
+        const glm::vec2 d(std::cos(a), std::sin(a));
+        const float k = 0.5f / std::max(std::abs(d.x), std::abs(d.y));  // out to the square's edge
+        const float s = 0.5f + d.x * k, t = 0.5f + d.y * k;
+        dl.PrimWriteVtx(at(s, t), uv(s, t), col);
+    }
+    for (int i = 0; i < steps; ++i) {
+        dl.PrimWriteIdx(base);
+        dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+        dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
+    }
+    dl.PopTextureID();
+}
+
+void ImGuiLayer::PaintText(ImDrawList& dl, const UiDrawItem& item) {
+    if (item.text.empty() || item.fontSize <= 0.5f) return;
+    glm::vec2 mn = item.corners[0], mx = item.corners[0];
+    for (const auto& c : item.corners) {
+        mn = glm::min(mn, c);
+        mx = glm::max(mx, c);
+    }
+    const float wrapWidth = item.wrap ? std::max(1.0f, mx.x - mn.x) : 0.0f;
+    const ImVec2 size = font_->CalcTextSizeA(item.fontSize, FLT_MAX, wrapWidth, item.text.c_str());
+    float x = mn.x;
+    if (item.align == UiTextAlign::Center) x = (mn.x + mx.x - size.x) * 0.5f;
+    if (item.align == UiTextAlign::Right) x = mx.x - size.x;
+    float top = mx.y;  // screen y of the text's top edge (y up)
+    if (item.verticalAlign == UiTextVerticalAlign::Middle) top = (mn.y + mx.y + size.y) * 0.5f;
+    if (item.verticalAlign == UiTextVerticalAlign::Bottom) top = mn.y + size.y;
+    dl.AddText(font_, item.fontSize, ImVec2(std::round(x), std::round(size_.y - top)), Colour(item.colour), item.text.c_str(),
+               nullptr, wrapWidth);
+}
+
+void ImGuiLayer::EndFrame() {
+    ImGui::SetCurrentContext(context_);
+    ImGui::Render();
+    if (ImDrawData* data = ImGui::GetDrawData()) RenderDrawData(*data);
+}
+
+void ImGuiLayer::RenderDrawData(ImDrawData& data) {
+    if (data.CmdListsCount == 0) return;
+    const float W = data.DisplaySize.x, H = data.DisplaySize.y;
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H));
+    const float L = data.DisplayPos.x, T = data.DisplayPos.y;
+    const float ortho[16] = {2.0f / W, 0, 0, 0, 0, -2.0f / H, 0, 0, 0, 0, -1, 0, -(2 * L + W) / W, (2 * T + H) / H, 0, 1};
+    glUseProgram(program_.id());
+    glUniformMatrix4fv(projection_, 1, GL_FALSE, ortho);
+    glUniform1i(texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList* list = data.CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert), list->VtxBuffer.Data,
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) {
+                cmd.UserCallback(list, &cmd);
+                continue;
+            }
+            const ImVec2 clipMin(cmd.ClipRect.x - L, cmd.ClipRect.y - T), clipMax(cmd.ClipRect.z - L, cmd.ClipRect.w - T);
+            if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) continue;
+            glScissor(static_cast<GLint>(clipMin.x), static_cast<GLint>(H - clipMax.y), static_cast<GLsizei>(clipMax.x - clipMin.x),
+                      static_cast<GLsizei>(clipMax.y - clipMin.y));
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                                     reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
+                                     static_cast<GLint>(cmd.VtxOffset));
+            renderer_->CountDrawCall(static_cast<int>(cmd.ElemCount / 3));
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Sound output on SDL2_mixer for the world's AudioSystem (engine/fx). Clips
+// are synthesised at start (SoundSynth.h) or registered from samples; voices
+// map onto mixer channels. The mixer cannot change pitch, so pitch is ignored.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/fx/AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlAudio : public AudioBackend {
+public:
+    SdlAudio() = default;
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Opens the audio device and synthesises the built-in clips. False (with
+    // error) when there is no device; the game then runs silent.
+    bool Open(std::string& error);
+    bool isOpen() const { return open_; }
+    int sampleRate() const { return rate_; }
+
+    // Mono samples in [-1, 1] at sampleRate().
+    void RegisterClip(const std::string& name, const std::vector<float>& samples);
+    // Plays a clip once outside any voice (UI clicks); returns false for an unknown clip.
+    bool PlayOnce(const std::string& clip, float volume = 1);
+
+    std::optional<float> ClipLength(std::string_view clip) override;
+    void Play(VoiceId voice, std::string_view clip, const VoiceParams& params) override;
+    void Stop(VoiceId voice) override;
+    void Update(VoiceId voice, const VoiceParams& params) override;
+    void Pause(VoiceId voice, bool paused) override;
+    void SetListenerEnabled(bool enabled) override;
+    bool listenerEnabled() const { return listener_; }
+
+private:
+    struct Clip {
+        std::vector<std::int16_t> pcm;  // interleaved in the device's channel count
+        Mix_Chunk* chunk = nullptr;
+        float seconds = 0;
+    };
+    struct Voice {
+        int channel = -1;
+        Mix_Chunk* chunk = nullptr;
+        VoiceParams params;
+    };
+    Voice* Live(VoiceId voice);
+    void ApplyVolume(const Voice& v);
+
+    bool open_ = false;
+    bool listener_ = true;
+    int rate_ = 44100;
+    int channels_ = 2;
+    std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;
+    std::unordered_map<VoiceId, Voice> voices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+// The UI of one world: the screen size, the layout pass over every canvas,
+// hit testing, pointer event routing, the animators' clock and the draw list.
+//
+// Each frame, in PreUpdate (before Update): layout, then the frame's pointer
+// events from the InputSystem are routed. In PostUpdate (after Update): the
+// animators advance. A renderer calls BuildDrawList() when it draws.
+//
+// Routing follows the usual rules: a press goes to the nearest handler of
+// presses above the topmost raycast target under the pointer; moving further
+// than pixelDragThreshold from the press starts a drag on the nearest drag
+// handler (which then gets every move, and the end of the drag on release);
+// a release over the same click handler that took the press is a click,
+// unless a drag taken by another object began in between.
+#include <map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Rect.h"
+
+namespace engine::ui {
+
+class Animator;
+class Canvas;
+class Graphic;
+class RectTransform;
+
+class UISystem : public WorldSystem {
+public:
+    explicit UISystem(World& world) : world_(&world) {}
+    static UISystem& Of(World& world) { return world.GetOrAddSystem<UISystem>(world); }
+
+    // Pixels of the window (or of the headless screen); 1920x1080 by default.
+    void SetScreenSize(glm::vec2 size);
+    glm::vec2 screenSize() const { return screenSize_; }
+    float pixelDragThreshold = 10;
+
+    // Lays out every canvas and records what is drawn and hit, in order.
+    void Refresh();
+    std::vector<UIDrawItem> BuildDrawList();
+    std::vector<WorldLabelDrawItem> BuildWorldLabels();
+
+    // The topmost raycast target at a screen point (after a fresh layout), or null.
+    GameObject* Raycast(glm::vec2 screenPoint);
+    // Every raycast target at the point, topmost first.
+    std::vector<GameObject*> RaycastAll(glm::vec2 screenPoint);
+    // Whether the pointer (mouse: kMousePointerId; touch: its finger id) is over a raycast target now.
+    bool IsPointerOverGameObject(int pointerId = kMousePointerId);
+    // Whether the mouse (once one was used) or any current touch, including one
+    // that began this frame, is over a raycast target.
+    bool IsPointerOverUI();
+
+    // Routes one pointer event (PreUpdate does this for the InputSystem's events).
+    void ProcessPointerEvent(const PointerEvent& event);
+
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    void AddAnimator(Animator* animator);
+    void RemoveAnimator(Animator* animator);
+
+    void PreUpdate() override;
+    void PostUpdate() override;
+    void OnSceneUnload() override;
+
+private:
+    struct Node {
+        GameObject* object;
+        RectTransform* rect;
+        Graphic* graphic;
+        bool blocks;
+        float alpha;
+        bool clipped;
+        Rect clip;
+        int canvas;
+    };
+    struct PointerState {
+        bool down = false;
+        bool dragging = false;
+        bool eligibleForClick = false;
+        glm::vec2 pressPosition{0};
+        glm::vec2 position{0};
+        Ref<GameObject> press;  // the object that took the press (or the click handler)
+        Ref<GameObject> drag;
+        Ref<GameObject> pressHit;
+    };
+    struct GroupAcc {
+        float alpha = 1;
+        bool interactable = true;
+        bool blocks = true;
+    };
+
+    void Visit(GameObject& g, const Rect& rect, const glm::mat4& m, GroupAcc groups, bool clipped, Rect clip, Canvas& canvas,
+               int canvasIndex, bool active);
+    GameObject* HitTest(glm::vec2 p) const;
+    static GameObject* FindHandler(GameObject* start, PointerEventKind kind);
+    static void Dispatch(GameObject* target, PointerEventKind kind, PointerEventData& data);
+    PointerEventData MakeData(int id, const PointerState& s, glm::vec2 delta, GameObject* hit) const;
+
+    World* world_;
+    glm::vec2 screenSize_{1920, 1080};
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Animator>> animators_;
+    std::vector<Node> nodes_;
+    std::map<int, PointerState> pointers_;
+};
+
+// True when the world has a UI and a pointer is over one of its raycast targets.
+bool IsPointerOverUI(World& world);
+
+}  // namespace engine::ui

@@ -1,0 +1,47 @@
+#include "RenderDemoRun.h"
+
+#include <cstdlib>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include "tests/support/TempDir.h"
+
+namespace render_test {
+namespace {
+
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+const char* kXvfb = "xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' ";
+
+}  // namespace
+
+std::string XServerProblem() {
+    static const std::string problem = [] {
+        if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0) return std::string("xvfb-run is not installed");
+        if (Shell(std::string(kXvfb) + "true >/dev/null 2>&1") != 0) return std::string("Xvfb cannot start here");
+        return std::string();
+    }();
+    return problem;
+}
+
+int RunDemo(const std::string& arguments, const std::filesystem::path& log) {
+    const std::string program = testing_support::BuiltProgram("render_demo").string();
+    // The dummy audio driver exercises the mixer without a sound card.
+    return Shell("SDL_AUDIODRIVER=dummy " + std::string(kXvfb) + "'" + program + "' " + arguments + " >'" + log.string() +
+                 "' 2>&1");
+}
+
+bool LoadPng(const std::filesystem::path& file, Image& out) {
+    int n = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &out.width, &out.height, &n, 3);
+    if (!data) return false;
+    out.rgb.assign(data, data + size_t(out.width) * size_t(out.height) * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+}  // namespace render_test

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the demo program under a virtual X server and reads its screenshot back.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace render_test {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // top row first
+    const unsigned char* At(int x, int y) const { return &rgb[size_t((y * width + x) * 3)]; }
+};
+
+// Empty when a virtual X server cannot be started here (the caller skips).
+std::string XServerProblem();
+// Runs render_demo with the arguments; returns its exit code.
+int RunDemo(const std::string& arguments, const std::filesystem::path& log);
+bool LoadPng(const std::filesystem::path& file, Image& out);
+
+}  // namespace render_test

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "RenderDemoRun.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RenderSmokeTest, DemoSceneScreenshotIsFullSizeColourfulAndShowsTheBay) {
+    if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
+    testing_support::TempDir dir("render-smoke");
+    const auto shot = dir / "demo.png";
+    const auto log = dir / "demo.log";
+    ASSERT_EQ(render_test::RunDemo("--width 1280 --height 720 --frames 20 --screenshot '" + shot.string() + "'", log), 0)
+        << ReadAll(log);
+    render_test::Image image;
+    ASSERT_TRUE(render_test::LoadPng(shot, image)) << ReadAll(log);
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 720);
+
+    std::set<unsigned> colours;
+    size_t bay = 0, dark = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
+            // The bay's yellow paint, whatever the light does to it.
+            if (p[0] > 200 && p[1] > 150 && p[1] < 235 && p[2] < 140) ++bay;
+            if (p[0] + p[1] + p[2] < 60) ++dark;
+        }
+    EXPECT_GT(colours.size(), 2000u) << "a lit, textured scene has many distinct colours";
+    EXPECT_GT(bay, 300u) << "the parking bay's colour is on screen";
+    EXPECT_LT(dark, size_t(image.width * image.height) / 4) << "the frame is not mostly black";
+    // The log names the GL version the window got and no content problems.
+    const std::string text = ReadAll(log);
+    EXPECT_NE(text.find("OpenGL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("content:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("is not known"), std::string::npos) << "every picture the scene names exists\n" << text;
+}
+
+TEST(RenderSmokeTest, ScreenshotIntoAMissingFolderFailsWithAnExitCode) {
+    if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
+    testing_support::TempDir dir("render-smoke");
+    const auto log = dir / "demo.log";
+    EXPECT_EQ(render_test::RunDemo("--frames 2 --no-ui --screenshot '" + (dir / "no/such/dir/x.png").string() + "'", log), 1)
+        << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find("screenshot:"), std::string::npos);
+}
+
+}  // namespace
