@@ -30,11 +30,11 @@ function(tp_executable name)
   tp_warnings(${name})
 endfunction()
 
-# tp_test(<name> [SOURCES ...] DEPS <targets...> [LABELS ...])
+# tp_test(<name> [SOURCES ...] DEPS <targets...> [LABELS ...] [LOCK <resource>])
 # A GoogleTest executable, one CTest entry per test case. Without SOURCES
 # it takes every *_test.cpp in the current folder.
 function(tp_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -43,6 +43,9 @@ function(tp_test name)
   set(props ENVIRONMENT "TP_CONTENT_DIR=${TP_CONTENT_DIR}")
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  if(A_LOCK)  # tests sharing a resource (an X server) run one at a time
+    list(APPEND props RESOURCE_LOCK ${A_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
