@@ -1,0 +1,48 @@
+#pragma once
+// Internal to engine/physics: turns Bullet's contact manifolds into
+// enter/stay/exit callbacks per collider pair.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+
+class btDispatcher;
+
+namespace engine::physics_detail {
+
+class ContactTracker {
+public:
+    // Reads the manifolds of the step that just ran.
+    void Gather(btDispatcher& dispatcher);
+    // Compares with the previous step and calls the components.
+    void Deliver();
+    // The collider leaves the world: the other side of each of its contacts
+    // gets its exit now, while the leaving collider is still alive.
+    void RemoveCollider(const Collider& collider);
+    std::size_t pairCount() const { return previous_.size(); }
+
+private:
+    struct Pair {
+        std::uint64_t idA = 0, idB = 0;  // idA < idB
+        Ref<Collider> a, b;
+        bool trigger = false;
+        bool delivered = false;  // an enter or stay went out
+        bool ended = false;      // a collider left while contacts were being delivered
+        glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's
+        std::uint32_t first = 0, count = 0;  // points in the pool, normals towards a
+    };
+    enum class Phase { Enter, Stay, Exit };
+
+    void Send(const Pair& pair, const std::vector<ContactPoint>& pool, Phase phase);
+    Collision& Scratch();
+
+    std::vector<Pair> previous_, current_, raw_;
+    std::vector<ContactPoint> previousPoints_, currentPoints_, rawPoints_;
+    std::vector<std::unique_ptr<Collision>> scratch_;
+    int depth_ = 0;
+    bool delivering_ = false;
+};
+
+}  // namespace engine::physics_detail
