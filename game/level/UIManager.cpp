@@ -1,0 +1,133 @@
+#include "game/level/UIManager.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/ComponentAction.h"
+#include "game/level/LevelManager.h"
+#include "game/level/UIRefs.h"
+#include "game/screens/UIFailScreen.h"
+#include "game/screens/UILevelComplete.h"
+#include "game/world/CInvoker.h"
+#include "game/world/C_HapticTouch.h"
+#include "sdk/core/AnalyticsManager.h"
+
+namespace game {
+
+engine::Ref<UIManager> UIManager::instance;
+engine::Notification<> UIManager::onWheelPressed;
+engine::Notification<> UIManager::onGameStarted;
+
+namespace {
+const bool registered = engine::RegisterComponent<UIManager>("UIManager")
+                            .Field("uiRefs", &UIManager::uiRefs)
+                            .Field("waitTime", &UIManager::waitTime)
+                            .Done();
+const bool actions = engine::ui::RegisterAction<UIManager>("PlayGame", &UIManager::PlayGame) &&
+                     engine::ui::RegisterAction<UIManager>("StartGame", &UIManager::StartGame) &&
+                     engine::ui::RegisterAction<UIManager>("Restart", &UIManager::Restart) &&
+                     engine::ui::RegisterAction<UIManager>("LoadNextLevel", &UIManager::LoadNextLevel) &&
+                     engine::ui::RegisterAction<UIManager>("LevelComplete", &UIManager::LevelComplete);
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+LevelManager* FindLevelManager() {
+    engine::World* world = engine::World::Current();
+    engine::GameObject* holder = world ? world->Find("LevelManager") : nullptr;
+    LevelManager* manager = holder ? holder->GetComponent<LevelManager>() : nullptr;
+    if (!manager) engine::Log::Error("UIManager: no LevelManager on a scene object named \"LevelManager\"");
+    return manager;
+}
+}  // namespace
+
+void UIManager::Awake() { instance = this; }
+
+void UIManager::Start() { Zentari::HyperCasual::AnalyticsManager::LogLevelStartEvent(); }
+
+UIRefs* UIManager::refs() {
+    if (!uiRefs) uiRefs = UIRefs::Find();
+    return uiRefs.get();
+}
+
+void UIManager::PlayGame() {
+    if (UIRefs* r = refs()) SetShown(r->levelStartPanel, false);
+    StartGame(true);
+}
+
+void UIManager::StartGame(bool valueToSet) {
+    if (UIRefs* r = refs()) SetShown(r->gamePlayPanel, valueToSet);
+    SetPlayerHearts();
+    if (valueToSet) onGameStarted.Raise();
+}
+
+void UIManager::SetPlayerHearts() {
+    currentUIHeartIndex = 0;
+    UIRefs* r = refs();
+    if (!r) return;
+    for (const auto& heart : r->hearts) SetShown(heart, true);
+    for (const auto& empty : r->emptyHearts) SetShown(empty, false);
+}
+
+void UIManager::LoseHealth() {
+    UIRefs* r = refs();
+    const int index = currentUIHeartIndex;
+    if (!r || index < 0 || static_cast<size_t>(index) >= r->hearts.size()) {
+        // More hits than heart icons: the icons stay as they are.
+        engine::Log::Warning("UIManager: LoseHealth past the heart icons (index {}, {} icons)", index,
+                             r ? r->hearts.size() : 0);
+        return;
+    }
+    SetShown(r->hearts[static_cast<size_t>(index)], false);
+    if (static_cast<size_t>(index) < r->emptyHearts.size()) SetShown(r->emptyHearts[static_cast<size_t>(index)], true);
+    currentUIHeartIndex += 1;
+}
+
+void UIManager::LevelComplete() {
+    Zentari::HyperCasual::AnalyticsManager::LogLevelCompleteEvent();
+    C_HapticTouch::SimpleVibrate();
+    UILevelComplete* screen = UILevelComplete::instance.get();
+    if (!screen) {
+        engine::Log::Error("UILevelComplete screen not found: it must be present and enabled in the UI");
+        return;
+    }
+    const engine::Ref<UILevelComplete> target(screen);
+    CInvoker::InvokeDelayed(
+        screen,
+        [target] {
+            if (target) target->Show();
+        },
+        kLevelCompleteDelay, "");
+}
+
+void UIManager::LevelFail(LevelFailState failState) {
+    Zentari::HyperCasual::AnalyticsManager::LogLevelFailEvent(LevelFailStateName(failState));
+    if (UIFailScreen* screen = UIFailScreen::instance.get())
+        screen->Show_WithText(failState);
+    else
+        engine::Log::Error("UIFailScreen not found: it must be present in the UI");
+    C_HapticTouch::SimpleVibrate();
+}
+
+void UIManager::Restart() {
+    if (LevelManager* manager = FindLevelManager()) manager->ResetLevel();
+    LevelManager::LoadScene();
+}
+
+void UIManager::LoadNextLevel() {
+    if (LevelManager* manager = FindLevelManager()) manager->IncreaseLevel();
+    LevelManager::LoadScene();
+}
+
+void UIManager::WaitThenShow(engine::GameObject* objectToShow) {
+    if (!objectToShow) return;
+    StartCoroutine(ShowAfterWait(objectToShow));
+}
+
+engine::Routine UIManager::ShowAfterWait(engine::Ref<engine::GameObject> objectToShow) {
+    co_await engine::Wait(waitTime);
+    if (objectToShow) objectToShow->SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// The scene's game-flow controller: gameplay UI on and off, the heart icons,
+// the end of a run (analytics, vibration, result screen), and restarting or
+// advancing the level by reloading the scene.
+#include <utility>  // engine/core/Notification.h uses std::exchange
+
+#include "engine/core/Component.h"
+#include "engine/core/Notification.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "game/level/LevelFailState.h"
+
+namespace game {
+
+class UIRefs;
+
+class UIManager : public engine::Component {
+public:
+    static engine::Ref<UIManager> instance;
+    // Raised by the steering wheel on every press; its subscribers leave after the first.
+    static engine::Notification<> onWheelPressed;
+    // Raised when play starts (the intro's end, StartGame(true)).
+    static engine::Notification<> onGameStarted;
+
+    engine::Ref<UIRefs> uiRefs;
+    float waitTime = 3;
+    int currentUIHeartIndex = 0;
+
+    // Seconds from the win to the level complete screen.
+    static constexpr float kLevelCompleteDelay = 3.0f;
+
+    void PlayGame();
+    void StartGame(bool valueToSet);
+    void SetPlayerHearts();
+    void LoseHealth();
+    void LevelComplete();
+    void LevelFail(LevelFailState failState);
+    void Restart();
+    void LoadNextLevel();
+    void WaitThenShow(engine::GameObject* objectToShow);
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    UIRefs* refs();
+    engine::Routine ShowAfterWait(engine::Ref<engine::GameObject> objectToShow);
+};
+
+}  // namespace game

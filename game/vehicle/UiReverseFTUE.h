@@ -1,0 +1,24 @@
+#pragma once
+// The one-time hint that explains reverse gear, on the second level only.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace game {
+
+class UiReverseFTUE : public engine::Component {
+public:
+    static constexpr const char* kShownKey = "ReverseFTUE.shown";
+    static constexpr int kHintLevel = 1;
+
+    engine::Ref<engine::GameObject> panel;
+    bool isBeingShown = false;
+
+    static bool shown();
+    static void SetShown(bool value);
+    void CheckToShow();
+
+    void OnEnable() override;
+    void Update() override;
+};
+
+}  // namespace game
