@@ -1,20 +1,90 @@
-// The game program: loads the game scene and runs the frame loop, headless
-// (virtual clock, as fast as the machine allows) or in a window.
+// The game program. By default it opens the window and runs at the display's
+// pace; --headless runs without one on a virtual clock, as fast as the
+// machine allows. --autoplay lets the built-in driver play (one line per
+// level, then a summary); --screenshot FILE --frames N draws N frames and
+// writes the last one.
+//
+// Exit codes: 0 done (every autoplayed level won); 1 an autoplayed level was
+// lost, or the screenshot could not be written; 2 bad arguments; 3 no window
+// could be opened (try --headless); 4 the scene could not be built.
 #include <cstdio>
 #include <filesystem>
 
+#include "apps/game/GameRun.h"
 #include "apps/game/Options.h"
-#include "engine/core/Content.h"
+#include "apps/game/UiBridge.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SettingsStore.h"
-#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderApp.h"
+#include "engine/ui/UISystem.h"
 #include "framework/utility/ThreadUtility.h"
+
+namespace {
+
+// Headless frames match the physics step: one fixed step per frame, no idle frames between.
+constexpr double kFrame = 1.0 / 50.0;
+
+int RunHeadless(app::GameRun& run, const app::Options& options) {
+    if (options.autoplay) {
+        // Stops once every level asked for is played, or after --frames if given.
+        const long long cap = options.frames ? *options.frames : -1;
+        for (long long i = 0; !run.autoplayDone() && (cap < 0 || i < cap); ++i) run.Step(kFrame);
+        run.PrintSummary();
+        return run.ExitCode();
+    }
+    const int frames = options.frames.value_or(600);
+    for (int i = 0; i < frames; ++i) run.Step(kFrame);
+    engine::Log::Info("ran {} frames ({:.1f} s of game time)", frames, run.world().time().time);
+    return 0;
+}
+
+int RunWindow(app::GameRun& run, const app::Options& options) {
+    engine::RenderAppOptions ro;
+    ro.window.title = "truckpark";
+    if (!options.screenshot.empty()) {
+        ro.screenshot = options.screenshot;
+        ro.frames = options.frames.value_or(240);
+        ro.fixedStep = true;
+        ro.audio = false;
+    }
+    engine::RenderApp window(ro);
+    std::string error;
+    if (!window.Open(error)) {
+        std::fprintf(stderr, "truckpark: cannot open a window (%s); use --headless\n", error.c_str());
+        return 3;
+    }
+    window.uiSource = [](engine::World& w, glm::vec2 screen, engine::UiDrawList& out) {
+        app::BuildUiDrawList(w, screen, out);
+    };
+    window.onResize = [&run](glm::ivec2 size) {
+        engine::ui::UISystem::Of(run.world()).SetScreenSize(glm::vec2(size));
+    };
+    window.beforeStep = [&run, &window](engine::World&, double) {
+        Talvex::ThreadUtility::InvokeAwaitingCallbacks();
+        if (run.autoplayDone()) window.RequestQuit();
+    };
+    window.overlay().statusText = [&run] { return run.StatusText(); };
+    window.overlay().physicsStepMs = [&run] { return run.physicsMs(); };
+    const int code = window.Run(run.world());
+    if (options.autoplay) {
+        run.PrintSummary();
+        if (code == 0) return run.autoplayDone() ? run.ExitCode() : 0;
+    }
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     app::Options options;
     if (auto exit = app::ParseOptions(argc, argv, options)) return *exit;
+    if (!options.screenshot.empty() && options.headless) {
+        std::fprintf(stderr, "truckpark: --screenshot needs the window; leave out --headless\n");
+        return 2;
+    }
 
     Talvex::ThreadUtility::SetMainThreadId();
     engine::Random::Global().Seed(options.seed);
@@ -22,23 +92,7 @@ int main(int argc, char** argv) {
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
     engine::Settings::Open(dataDir);
 
-    if (!options.headless) {
-        engine::Log::Info("no window support in this build yet; running headless");
-        options.headless = true;
-    }
-
-    engine::World world;
-    engine::Content::InstallSceneLoader();
-    world.LoadSceneNow(options.scene);
-    if (!engine::Content::Issues().empty())
-        engine::Log::Warning("{} problem(s) in content files", engine::Content::Issues().size());
-
-    const int frames = options.frames.value_or(600);
-    constexpr double kFrame = 1.0 / 60.0;
-    for (int i = 0; i < frames; ++i) {
-        world.Step(kFrame);
-        Talvex::ThreadUtility::InvokeAwaitingCallbacks();
-    }
-    engine::Log::Info("ran {} frames ({:.1f} s of game time)", frames, world.time().time);
-    return 0;
+    app::GameRun run(options);
+    if (!run.Start()) return 4;
+    return options.headless ? RunHeadless(run, options) : RunWindow(run, options);
 }

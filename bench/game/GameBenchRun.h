@@ -1,0 +1,35 @@
+#pragma once
+// The game scene in a headless world on a virtual clock, with the autoplay
+// driver, for the game's benchmarks.
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Notification.h"
+#include "engine/core/World.h"
+#include "game/autoplay/AutoplayDriver.h"
+
+namespace bench_game {
+
+class GameBenchRun {
+public:
+    // A fresh data directory under the system's temp folder; the stored level set to levelIndex.
+    explicit GameBenchRun(int levelIndex);
+    ~GameBenchRun();
+
+    engine::World& world() { return *world_; }
+    // Frames of one physics step each, as the headless program runs them.
+    void Step(double seconds = 1.0 / 50.0);
+    // Steps until the driver has reported `count` attempts (or `maxSeconds` of game time pass).
+    void PlayLevels(size_t count, double maxSeconds = 1000);
+    const std::vector<game::AutoplayResult>& results() const { return results_; }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::World> world_;
+    std::vector<game::AutoplayResult> results_;
+    engine::Subscription finished_;
+};
+
+}  // namespace bench_game

@@ -1,0 +1,360 @@
+#include "game/autoplay/AutoplayDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/vehicle/PlayerInput.h"
+#include "engine/vehicle/PlayerVehicle.h"
+#include "engine/vehicle/VehicleController.h"
+#include "engine/vehicle/VehicleWheel.h"
+#include "game/level/LevelManager.h"
+#include "game/level/PlayerReferences.h"
+#include "game/level/UIManager.h"
+#include "game/level/UIRefs.h"
+#include "game/level/UITapToStart.h"
+#include "game/screens/UIFailScreen.h"
+#include "game/screens/UILevelComplete.h"
+#include "game/vehicle/TruckEvents.h"
+#include "game/vehicle/UIGearSelector.h"
+#include "game/vehicle/UISteeringWheel.h"
+
+namespace game {
+
+engine::Notification<const AutoplayResult&> AutoplayDriver::onLevelFinished;
+
+namespace {
+const bool registered = engine::RegisterComponent<AutoplayDriver>("AutoplayDriver")
+                            .Field("drive", &AutoplayDriver::drive)
+                            .Field("collect", &AutoplayDriver::collect)
+                            .Field("stuckAfter", &AutoplayDriver::stuckAfter)
+                            .Done();
+
+using engine::vehicle::PlayerInput;
+using engine::vehicle::VehicleController;
+
+constexpr float kLookahead = 6.0f;         // metres ahead of the rear axle, forward
+constexpr float kReverseLookahead = 5.0f;  // and in reverse
+constexpr float kBraking = 1.0f;           // m/s² the approach to a stop is planned with
+constexpr float kStopped = 0.6f;           // km/h
+constexpr float kLegEnd = 0.35f;           // metres before a leg's end counts as reached
+constexpr float kCreep = 3.0f;             // km/h, the slowest planned speed before a stop
+
+float FlatLength(glm::vec3 v) { return std::hypot(v.x, v.z); }
+
+TruckEvents* FindTruck() {
+    PlayerReferences* refs = PlayerReferences::instance.get();
+    if (!refs) return nullptr;
+    return refs->transform().root().gameObject().GetComponentInChildren<TruckEvents>(true);
+}
+
+VehicleController* FindVehicle() {
+    if (VehicleController* v = engine::vehicle::PlayerVehicle::Current()) return v;
+    if (PlayerReferences* refs = PlayerReferences::instance.get())
+        return engine::vehicle::PlayerVehicle::FindController(refs->transform().root().gameObject());
+    return nullptr;
+}
+
+UISteeringWheel* FindWheel(engine::World& world) { return world.FindObjectOfType<UISteeringWheel>(true); }
+
+// The point `s` metres along a polyline (extended straight past its end).
+glm::vec3 PointAlong(const std::vector<glm::vec3>& pts, float s) {
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const float len = FlatLength(pts[i + 1] - pts[i]);
+        if (s <= len || i + 2 == pts.size()) {
+            const glm::vec3 dir = len > 0 ? (pts[i + 1] - pts[i]) / len : glm::vec3(0, 0, 1);
+            return pts[i] + dir * s;
+        }
+        s -= len;
+    }
+    return pts.empty() ? glm::vec3(0) : pts.back();
+}
+}  // namespace
+
+void AutoplayDriver::BeginLevel(LevelManager& manager) {
+    level_ = &manager;
+    truck_ = nullptr;
+    vehicle_ = nullptr;
+    wheel_ = nullptr;
+    phase_ = Phase::WaitingForControl;
+    legs_.clear();
+    leg_ = 0;
+    segment_ = 0;
+    tapped_ = touchedOnce_ = reported_ = false;
+    finger_ = WheelFinger{};
+    stoppedSince_ = -1;
+    blockedSince_ = -1;
+    lastShiftRequest_ = -10;
+    levelStart_ = world().time().time;
+    result_ = AutoplayResult{};
+    result_.level = LevelManager::currentLevel + 1;
+    PlayerInput::SetThrottle(0);
+    PlayerInput::SetBrake(0);
+
+    std::vector<AutoplayWaypoint> points;
+    if (useRouteOverride) {
+        points = routeOverride;
+    } else if (const AutoplayRoute* route = world().FindObjectOfType<AutoplayRoute>()) {
+        points = route->WorldWaypoints();
+        cruise_ = route->cruiseSpeed;
+        reverse_ = route->reverseSpeed;
+    } else {
+        engine::Log::Warning("autoplay: level {} has no stored route", result_.level);
+    }
+    for (const AutoplayWaypoint& w : points) {
+        const int gear = w.gear < 0 ? -1 : 1;
+        if (legs_.empty() || legs_.back().gear != gear) {
+            Leg leg;
+            leg.gear = gear;
+            // A new leg starts where the last one ended, so no stretch is skipped.
+            if (!legs_.empty()) leg.points.push_back(legs_.back().points.back());
+            legs_.push_back(std::move(leg));
+        }
+        legs_.back().points.push_back(w.position);
+    }
+    std::erase_if(legs_, [](const Leg& l) { return l.points.size() < 2; });
+}
+
+void AutoplayDriver::Update() {
+    LevelManager* manager = LevelManager::instance.get();
+    if (!manager) {
+        phase_ = Phase::WaitingForLevel;
+        return;
+    }
+    if (manager != level_.get()) BeginLevel(*manager);
+
+    // Found once per level, then held by weak handles.
+    if (!truck_) truck_ = FindTruck();
+    if (!vehicle_) vehicle_ = FindVehicle();
+    if (!wheel_) wheel_ = FindWheel(world());
+    TruckEvents* truck = truck_.get();
+    VehicleController* vehicle = vehicle_.get();
+    UISteeringWheel* wheel = wheel_.get();
+    const double now = world().time().time;
+
+    if (phase_ == Phase::WaitingForControl || phase_ == Phase::Driving || phase_ == Phase::Parked) {
+        if (truck && truck->gameFinish) {
+            EndRun(*truck);
+        } else if (now - levelStart_ > stuckAfter) {
+            result_.stuck = true;
+            result_.seconds = static_cast<float>(now - levelStart_);
+            ReleaseControls();
+            phase_ = Phase::Done;
+            onLevelFinished.Raise(result_);
+            if (UIManager* ui = UIManager::instance.get()) ui->Restart();
+            return;
+        }
+    }
+
+    switch (phase_) {
+        case Phase::WaitingForLevel:
+        case Phase::Done:
+            break;
+        case Phase::WaitingForControl: {
+            if (!tapped_) {
+                // The start area, as a player's first tap.
+                if (UIRefs* refs = UIRefs::Find(); refs && refs->levelStartPanel && refs->levelStartPanel->activeInHierarchy())
+                    if (UITapToStart* tap = refs->levelStartPanel->GetComponentInChildren<UITapToStart>()) {
+                        tap->Tap();
+                        tapped_ = true;
+                    }
+            }
+            if (vehicle && vehicle->canControl && TruckEvents::InPlay) phase_ = Phase::Driving;
+            break;
+        }
+        case Phase::Driving:
+        case Phase::Parked:
+            if (!vehicle || !wheel) break;
+            if (!drive) {
+                if (!touchedOnce_) {
+                    finger_.TurnTowards(*wheel, 0, 0);
+                    touchedOnce_ = true;
+                } else {
+                    finger_.Release(*wheel);
+                }
+                break;
+            }
+            Drive(*vehicle, *wheel);
+            break;
+        case Phase::RunEnded:
+            HandleResultScreens();
+            break;
+    }
+}
+
+float AutoplayDriver::RearAxleZ(VehicleController& vehicle) const {
+    float sum = 0;
+    int n = 0;
+    for (engine::vehicle::VehicleWheel* w : vehicle.AllWheels()) {
+        if (w->canSteer) continue;
+        sum += vehicle.transform().InverseTransformPoint(w->transform().position()).z;
+        ++n;
+    }
+    return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
+void AutoplayDriver::Shift(int gear) {
+    const double now = world().time().time;
+    if (now - lastShiftRequest_ < 1.0) return;  // a shift takes a moment; ask again only if it did not happen
+    lastShiftRequest_ = now;
+    UIGearSelector* selector = UIGearSelector::gearButton.get();
+    if (!selector) {
+        engine::Log::Warning("autoplay: no gear selector in the scene");
+        return;
+    }
+    if (gear < 0)
+        selector->Reverse();
+    else
+        selector->Drive();
+}
+
+void AutoplayDriver::Drive(VehicleController& vehicle, UISteeringWheel& wheel) {
+    if (leg_ >= static_cast<int>(legs_.size())) {
+        PlayerInput::SetThrottle(0);
+        PlayerInput::SetBrake(1);
+        finger_.TurnTowards(wheel, 0);
+        return;
+    }
+    const Leg& leg = legs_[static_cast<size_t>(leg_)];
+    const bool lastLeg = leg_ + 1 == static_cast<int>(legs_.size());
+    const int gear = leg.gear;
+    const float along = vehicle.signedSpeed() * static_cast<float>(gear);  // km/h in the leg's direction
+    const float rearZ = RearAxleZ(vehicle);
+    engine::Transform& body = vehicle.transform();
+    const glm::vec3 rear = body.TransformPoint(glm::vec3(0, 0, rearZ));
+
+    // Where the rear axle is along the leg.
+    float travelled = 0, total = 0, t = 0;
+    for (size_t i = 0; i + 1 < leg.points.size(); ++i) total += FlatLength(leg.points[i + 1] - leg.points[i]);
+    for (;;) {
+        const glm::vec3 a = leg.points[segment_], b = leg.points[segment_ + 1];
+        const glm::vec3 ab = b - a;
+        const float len2 = ab.x * ab.x + ab.z * ab.z;
+        t = len2 > 0 ? ((rear.x - a.x) * ab.x + (rear.z - a.z) * ab.z) / len2 : 1.0f;
+        if (t > 1.0f && segment_ + 2 < leg.points.size()) {
+            ++segment_;
+            continue;
+        }
+        break;
+    }
+    for (size_t i = 0; i < segment_; ++i) travelled += FlatLength(leg.points[i + 1] - leg.points[i]);
+    const float segLen = FlatLength(leg.points[segment_ + 1] - leg.points[segment_]);
+    travelled += std::max(t, 0.0f) * segLen;
+    const bool lastSegment = segment_ + 2 == leg.points.size();
+    float remain = total - travelled;
+    if (lastSegment && t > 1.0f) remain = -(t - 1.0f) * segLen;
+
+    // Steering: pure pursuit about the rear axle (the same rule holds in reverse).
+    const float lookahead = gear > 0 ? kLookahead : kReverseLookahead;
+    const glm::vec3 aim = PointAlong(leg.points, travelled + lookahead * static_cast<float>(1));
+    glm::vec3 local = body.InverseTransformPoint(aim);
+    local.z -= rearZ;
+    const float d2 = std::max(local.x * local.x + local.z * local.z, 1.0f);
+    const float curvature = 2.0f * local.x / d2;
+    const float wheelAngle = glm::degrees(std::atan(curvature * std::max(vehicle.wheelbase(), 1.0f)));
+    float lock = vehicle.steerAngle;
+    if (vehicle.highspeedsteerAngleAtspeed > 0)
+        lock = glm::mix(vehicle.steerAngle, vehicle.highspeedsteerAngle,
+                        std::clamp(vehicle.speed() / vehicle.highspeedsteerAngleAtspeed, 0.0f, 1.0f));
+    const float command = lock > 0 ? std::clamp(wheelAngle / lock, -1.0f, 1.0f) : 0.0f;
+    finger_.TurnTowards(wheel, command * wheel.steeringWheelMaximumsteerAngle);
+
+    // Gear: stop first, then shift with the selector.
+    const double now = world().time().time;
+    if (vehicle.direction() != gear || vehicle.changingGear) {
+        PlayerInput::SetThrottle(0);
+        PlayerInput::SetBrake(1);
+        if (vehicle.speed() < kStopped && !vehicle.changingGear && vehicle.direction() != gear) Shift(gear);
+        return;
+    }
+
+    // Speed: cruise, slowing so as to stop at the end of the leg.
+    const float cruise = gear > 0 ? cruise_ : reverse_;
+    const float stopIn = std::max(remain - kLegEnd, 0.0f);
+    float target = std::min(cruise, std::sqrt(2.0f * kBraking * stopIn) * 3.6f);
+    if (remain > kLegEnd) target = std::max(target, kCreep);
+    else target = 0;
+
+    if (target <= 0) {
+        PlayerInput::SetThrottle(0);
+        PlayerInput::SetBrake(1);
+        if (vehicle.speed() < kStopped) {
+            if (stoppedSince_ < 0) stoppedSince_ = now;
+            if (!lastLeg) {
+                ++leg_;
+                segment_ = 0;
+                stoppedSince_ = -1;
+            } else {
+                phase_ = Phase::Parked;
+            }
+        }
+        return;
+    }
+    stoppedSince_ = -1;
+    // Pushing against something that does not give: the leg ends here.
+    if (vehicle.speed() < kStopped && vehicle.throttleInput > 0.2f) {
+        if (blockedSince_ < 0) blockedSince_ = now;
+        if (now - blockedSince_ > 1.5 && !lastLeg) {
+            ++leg_;
+            segment_ = 0;
+            blockedSince_ = -1;
+            return;
+        }
+    } else {
+        blockedSince_ = -1;
+    }
+    const float error = target - along;
+    PlayerInput::SetThrottle(std::clamp(0.25f + 0.12f * error, 0.0f, 1.0f));
+    PlayerInput::SetBrake(error < -2.0f ? std::clamp(-0.12f * (error + 2.0f), 0.0f, 1.0f) : 0.0f);
+}
+
+void AutoplayDriver::EndRun(TruckEvents& truck) {
+    (void)truck;
+    result_.seconds = static_cast<float>(world().time().time - levelStart_);
+    result_.won = true;
+    if (PlayerReferences* refs = PlayerReferences::instance.get()) {
+        if (refs->failed) result_.won = false, result_.failState = LevelFailState::FellOffMap;
+        else if (refs->timeOut) result_.won = false, result_.failState = LevelFailState::NoTime;
+        else if (refs->IsDead()) result_.won = false, result_.failState = LevelFailState::NoLives;
+    }
+    ReleaseControls();
+    phase_ = Phase::RunEnded;
+}
+
+void AutoplayDriver::ReleaseControls() {
+    if (UISteeringWheel* wheel = FindWheel(world())) finger_.Release(*wheel);
+    PlayerInput::SetThrottle(0);
+    PlayerInput::SetBrake(0);
+}
+
+void AutoplayDriver::HandleResultScreens() {
+    if (reported_) return;
+    if (!collect) {
+        reported_ = true;
+        phase_ = Phase::Done;
+        onLevelFinished.Raise(result_);
+        return;
+    }
+    if (result_.won) {
+        UILevelComplete* screen = UILevelComplete::instance.get();
+        if (!screen || !screen->shown()) return;
+        reported_ = true;
+        phase_ = Phase::Done;
+        onLevelFinished.Raise(result_);
+        // The plain collect: the button a player taps.
+        if (engine::ui::Button* b = screen->collectButton.get(); !b || !b->Press()) screen->OnClickCollect();
+    } else {
+        UIFailScreen* screen = UIFailScreen::instance.get();
+        if (!screen || !screen->shown()) return;
+        reported_ = true;
+        phase_ = Phase::Done;
+        onLevelFinished.Raise(result_);
+        if (engine::ui::Button* b = screen->retryButton.get(); !b || !b->Press()) screen->OnClickRetry();
+    }
+}
+
+}  // namespace game
