@@ -232,7 +232,7 @@ def ground(length_min, length_max, x_min, x_max, grass=True, collider_all=True):
     objs = []
     if grass:
         objs.append(node("Ground", (cx, -0.5, cz), comps=[{"type": "BoxCollider", "size": [400, 1, 400]}]))
-        objs.append(plane("Grass", (cx, -0.02, cz), (400, 1, 400), "#6DB85C", "checker", [60, 60]))
+        objs.append(plane("Grass", (cx, -0.02, cz), (400, 1, 400), "#5A9A4C", "checker", [60, 60]))
     else:
         objs.append(node("Ground", (cx, -0.5, cz), comps=[{"type": "BoxCollider", "size": [w, 1, l]}]))
     objs.append(plane("Asphalt", (cx, 0.0, cz), (w, 1, l), "#B8BCC4", "asphalt", [w / 5, l / 5], smooth=0.1))
@@ -494,6 +494,10 @@ def hud():
                    [], colour="#43A047", sprite="button_round", font=64),
             button("R", (0.5, 1), (0.5, 1), (0, -80), (130, 130), "R",
                    [], colour="#E53935", sprite="button_round", font=64, active=False)]),
+        ui("Brake Pedal", (1, 0), (1, 0), (0.5, 0.5), (-560, 130), (150, 150),
+           [image("pedal_brake", raycast=True), {"type": "VehiclePedal", "pedal": "Brake"}]),
+        ui("Gas Pedal", (1, 0), (1, 0), (0.5, 0.5), (-380, 160), (140, 230),
+           [image("pedal_gas", raycast=True), {"type": "VehiclePedal", "pedal": "Throttle"}]),
         ui("Reverse Warning", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 200), (900, 150),
            [{"type": "UIReverseParkingOnlyWarining", "panel": "Canvas/Gameplay/Reverse Warning/Panel",
              "warningSign": "Canvas/Gameplay/Reverse Warning/Panel/Sign"}],

@@ -377,7 +377,7 @@ void PictureLibrary::RegisterBuiltIns() {
             Canvas c(64, 64);
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x) {
-                    const float v = ((x / 32) ^ (y / 32)) ? 1.0f : 0.82f;
+                    const float v = ((x / 32) ^ (y / 32)) ? 1.0f : 0.9f;
                     c.px[size_t(y * 64 + x)] = {v, v, v, 1};
                 }
             Add(m, "checker", c.Done(true));

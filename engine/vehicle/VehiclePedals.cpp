@@ -25,15 +25,18 @@ void VehiclePedal::OnPointerEvent(ui::PointerEventKind kind, ui::PointerEventDat
 void VehiclePedal::Update() {
     // Unscaled: pedals answer the finger even while the game is slowed down.
     const float dt = Time::unscaledDeltaTime();
+    const float before = value_;
     value_ = held_ ? std::min(1.0f, value_ + pressSpeed * dt) : std::max(0.0f, value_ - releaseSpeed * dt);
-    Write(value_);
+    // An idle pedal leaves the input alone, so other controls (keys) can drive it.
+    if (held_ || value_ != before) Write(value_);
 }
 
 void VehiclePedal::OnDisable() {
     // A hidden pedal must not stay pressed.
+    const bool wasPressing = held_ || value_ > 0;
     held_ = false;
     value_ = 0;
-    Write(0);
+    if (wasPressing) Write(0);
 }
 
 void VehiclePedal::Write(float v) const {

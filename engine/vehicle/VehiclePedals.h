@@ -1,9 +1,9 @@
 #pragma once
 // On-screen pedals of the vehicle package: hold to press. While held the
 // pedal's value rises to 1 at `pressSpeed` per second; released, it falls back
-// to 0 at `releaseSpeed`. The value goes to the player's inputs every frame,
-// so the vehicle reads pedals the same way whoever presses them (a touch, the
-// keyboard mapping, or the autoplay driver through Press/Release).
+// to 0 at `releaseSpeed`. While pressed or easing off, the value goes to the
+// player's inputs every frame; an idle pedal leaves them alone, so the keyboard
+// mapping can drive the same inputs. Press/Release act like a touch.
 #include <array>
 #include <cstdint>
 #include <utility>

@@ -61,6 +61,9 @@ TEST(VehiclePedal, HoldingATouchRampsTheInputAndReleasingLetsItGo) {
     testing_support::StepFrames(s.world, 30);
     EXPECT_FALSE(s.throttle->held());
     EXPECT_FLOAT_EQ(PlayerInput::throttle(), 0.0f);
+    PlayerInput::SetThrottle(0.7f);  // another control (the keyboard) drives the same input
+    testing_support::StepFrames(s.world, 3);
+    EXPECT_FLOAT_EQ(PlayerInput::throttle(), 0.7f) << "an idle pedal leaves the input alone";
 }
 
 TEST(VehiclePedal, ProgrammaticPressActsLikeATouchAndHidingReleases) {
