@@ -29,7 +29,11 @@ std::string XServerProblem() {
 }
 
 int RunDemo(const std::string& arguments, const std::filesystem::path& log) {
-    const std::string program = testing_support::BuiltProgram("render_demo").string();
+    return RunProgram("render_demo", arguments, log);
+}
+
+int RunProgram(const std::string& name, const std::string& arguments, const std::filesystem::path& log) {
+    const std::string program = testing_support::BuiltProgram(name).string();
     // The dummy audio driver exercises the mixer without a sound card.
     return Shell("SDL_AUDIODRIVER=dummy " + std::string(kXvfb) + "'" + program + "' " + arguments + " >'" + log.string() +
                  "' 2>&1");

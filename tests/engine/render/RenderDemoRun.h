@@ -16,6 +16,8 @@ struct Image {
 std::string XServerProblem();
 // Runs render_demo with the arguments; returns its exit code.
 int RunDemo(const std::string& arguments, const std::filesystem::path& log);
+// Runs a program built into build/bin under the virtual X server; returns its exit code.
+int RunProgram(const std::string& name, const std::string& arguments, const std::filesystem::path& log);
 bool LoadPng(const std::filesystem::path& file, Image& out);
 
 }  // namespace render_test

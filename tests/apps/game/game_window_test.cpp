@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "RenderDemoRun.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Level 1 in the real window: the picture a player gets is full size, lit and
+// textured, shows the bay and the HUD, and the content loads without problems.
+TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
+    if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
+    testing_support::TempDir dir("game-window");
+    const auto shot = dir / "level1.png";
+    const auto log = dir / "game.log";
+    const std::string args = "--level 1 --frames 240 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
+                             shot.string() + "'";
+    ASSERT_EQ(render_test::RunProgram("truckpark", args, log), 0) << ReadAll(log);
+    render_test::Image image;
+    ASSERT_TRUE(render_test::LoadPng(shot, image)) << ReadAll(log);
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 720);
+
+    std::set<unsigned> colours;
+    size_t bay = 0, heart = 0, dark = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
+            if (p[0] > 200 && p[1] > 150 && p[1] < 240 && p[2] < 140) ++bay;  // the bay's yellow paint
+            if (y < 120 && x < 300 && p[0] > 180 && p[1] < 90 && p[2] < 90) ++heart;  // hearts, top left
+            if (p[0] + p[1] + p[2] < 60) ++dark;
+        }
+    EXPECT_GT(colours.size(), 2000u);
+    EXPECT_GT(bay, 200u) << "the parking bay is on screen";
+    EXPECT_GT(heart, 500u) << "the hearts of the HUD are drawn";
+    EXPECT_LT(dark, size_t(image.width * image.height) / 4);
+    const std::string text = ReadAll(log);
+    EXPECT_EQ(text.find("content:"), std::string::npos) << text;
+}
+
+}  // namespace
