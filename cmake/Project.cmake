@@ -8,6 +8,14 @@ function(tp_warnings target)
   endif()
 endfunction()
 
+# Code generation for our own shared libraries: calls between functions of
+# one library bind inside it instead of through the dynamic loader's tables
+# (nothing of ours is meant to be interposed at load time), and inline member
+# functions stay out of the export tables.
+function(tp_codegen target)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition -fvisibility-inlines-hidden)
+endfunction()
+
 # tp_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # One library per folder, built from every .cpp in the folder. Headers are
 # included by their path from the repository root ("engine/core/World.h").
@@ -18,6 +26,7 @@ function(tp_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   tp_warnings(${name})
+  tp_codegen(${name})
 endfunction()
 
 # Executables load every library they link, so self-registered components
@@ -28,6 +37,7 @@ function(tp_executable name)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
   tp_warnings(${name})
+  tp_codegen(${name})
 endfunction()
 
 # tp_test(<name> [SOURCES ...] DEPS <targets...> [LABELS ...] [LOCK <resource>])

@@ -4,6 +4,7 @@
 // and stepped the same number of times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace {
 
@@ -25,7 +28,16 @@ double g_simPerReal = 0;
 double g_level4GameMs = 0, g_level4BareMs = 0, g_level4Ratio = 0;
 int g_won = 0;
 
+// Timings on a shared machine wander; the median of several runs does not.
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 void BM_AutoplaySixLevels(benchmark::State& state) {
+    std::vector<double> speeds;
     for (auto _ : state) {
         bench_game::GameBenchRun run(0);
         const double sim0 = run.world().time().time;
@@ -34,15 +46,16 @@ void BM_AutoplaySixLevels(benchmark::State& state) {
         const double real = std::chrono::duration<double>(Clock::now() - t0).count();
         const double sim = run.world().time().time - sim0;
         state.SetIterationTime(real);
-        g_simPerReal = sim / real;
+        speeds.push_back(sim / real);
         g_won = 0;
         for (const auto& r : run.results()) g_won += r.won;
         state.counters["simulated_s"] = sim;
         state.counters["levels_won"] = g_won;
     }
+    g_simPerReal = Median(speeds);
     state.counters["sim_seconds_per_real_second"] = g_simPerReal;
 }
-BENCHMARK(BM_AutoplaySixLevels)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplaySixLevels)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 struct StaticBox {
     glm::vec3 position, halfExtents;
@@ -63,6 +76,21 @@ std::vector<StaticBox> StaticBoxes(engine::World& world) {
         }
     }
     return out;
+}
+
+// What the game's physics holds, to check the bare world against.
+struct Census {
+    int bodies = 0, colliders = 0, wheels = 0;
+};
+Census CensusOf(engine::World& world) {
+    Census n;
+    for (const auto& g : world.objects()) {
+        if (g->isDestroying() || !g->activeInHierarchy()) continue;
+        for (engine::Rigidbody* b : g->GetComponents<engine::Rigidbody>()) n.bodies += b->enabled();
+        for (engine::Collider* c : g->GetComponents<engine::Collider>()) n.colliders += c->enabled();
+        for (engine::WheelCollider* w : g->GetComponents<engine::WheelCollider>()) n.wheels += w->enabled();
+    }
+    return n;
 }
 
 // Bullet alone: the same statics, the truck as a box chassis on four ray-cast wheels, driven forward.
@@ -125,12 +153,19 @@ double BareSeconds(const std::vector<StaticBox>& boxes, std::uint64_t steps) {
     return seconds;
 }
 
+// Each iteration is one pair: the game's level, then the bare world for the
+// same steps right after it, so both see the same machine load.
 void BM_Level4SimulatedSecond(benchmark::State& state) {
+    std::vector<double> gameMs, bareMs, ratios;
     for (auto _ : state) {
         bench_game::GameBenchRun run(3);
         run.Step();
         run.Step();  // the level and the truck are built on the first frames
         const std::vector<StaticBox> boxes = StaticBoxes(run.world());
+        const Census census = CensusOf(run.world());
+        state.counters["game_bodies"] = census.bodies;
+        state.counters["game_colliders"] = census.colliders;
+        state.counters["game_wheels"] = census.wheels;
         engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(run.world());
         const std::uint64_t steps0 = physics.stepCount();
         const double sim0 = run.world().time().time;
@@ -141,17 +176,20 @@ void BM_Level4SimulatedSecond(benchmark::State& state) {
         const std::uint64_t steps = physics.stepCount() - steps0;
         const double bare = BareSeconds(boxes, steps);
         state.SetIterationTime(game);
-        g_level4GameMs = game / sim * 1000;
-        g_level4BareMs = bare / sim * 1000;
-        g_level4Ratio = game / bare;
+        gameMs.push_back(game / sim * 1000);
+        bareMs.push_back(bare / sim * 1000);
+        ratios.push_back(game / bare);
         state.counters["static_boxes"] = static_cast<double>(boxes.size());
         state.counters["physics_steps"] = static_cast<double>(steps);
     }
+    g_level4GameMs = Median(gameMs);
+    g_level4BareMs = Median(bareMs);
+    g_level4Ratio = Median(ratios);
     state.counters["game_ms_per_sim_s"] = g_level4GameMs;
     state.counters["bare_bullet_ms_per_sim_s"] = g_level4BareMs;
     state.counters["ratio"] = g_level4Ratio;
 }
-BENCHMARK(BM_Level4SimulatedSecond)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level4SimulatedSecond)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() { GameObject::MarkStructureChanged(); }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 World& Component::world() const { return gameObject_->world(); }
@@ -13,6 +13,7 @@ World& Component::world() const { return gameObject_->world(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    GameObject::MarkStructureChanged();
     if (!destroying_) world().OnEnabledChanged(*this);
 }
 

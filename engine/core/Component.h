@@ -46,13 +46,15 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
-    // Callbacks.
+    // Callbacks. The per-frame ones left as they are here tell the world the
+    // type does without them, and the world stops visiting it for them; an
+    // override never needs to call them.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { unusedCallbacks_ |= kNoFixedUpdate; }
+    virtual void Update() { unusedCallbacks_ |= kNoUpdate; }
+    virtual void LateUpdate() { unusedCallbacks_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -63,11 +65,17 @@ public:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
 
+    // The per-frame callbacks the type was found not to have (bits below).
+    std::uint8_t unusedCallbacks() const { return unusedCallbacks_; }
+    static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+
 private:
     friend class World;
     friend class GameObject;
 
     GameObject* gameObject_ = nullptr;
+    std::uint64_t attachSerial_ = 0;  // attach order, for the world's per-callback lists
+    std::uint8_t unusedCallbacks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable is owed

@@ -5,15 +5,22 @@
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+std::uint64_t g_structureVersion = 0;
+}  // namespace
+
+std::uint64_t GameObject::structureVersion() { return g_structureVersion; }
+void GameObject::MarkStructureChanged() { ++g_structureVersion; }
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), transform_(*this), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { MarkStructureChanged(); }
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    MarkStructureChanged();
     if (destroying_) c->destroying_ = true;
     world_->OnComponentAttached(*c);
     return c;
@@ -41,6 +48,7 @@ void GameObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    MarkStructureChanged();
     const Ref<GameObject> self(this);
     world_->OnObjectActiveChanged(*this, now);
     if (!self) return;

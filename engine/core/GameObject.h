@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene: name, tag, layer, active flag, a transform and components.
 // Game objects are created and destroyed through their World.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ public:
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // A process-wide count of changes to the shape of any scene: objects and
+    // components created or removed, parents, sibling order, active and
+    // enabled flags, destroy marks. Per-frame caches of a hierarchy (the UI
+    // layout) rebuild when it moves and otherwise trust their pointers.
+    static std::uint64_t structureVersion();
+    static void MarkStructureChanged();
 
 private:
     friend class World;

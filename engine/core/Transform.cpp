@@ -56,6 +56,7 @@ glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up) {
 }
 
 Transform::~Transform() {
+    GameObject::MarkStructureChanged();
     if (parent_) std::erase(parent_->children_, this);
     for (Transform* c : children_) c->parent_ = nullptr;
 }
@@ -159,6 +160,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    GameObject::MarkStructureChanged();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(q);
@@ -191,6 +193,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    GameObject::MarkStructureChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -26,6 +27,42 @@ template <class F> void Guarded(const Component& c, const char* what, F&& f) {
     }
 }
 
+// Per world: for each per-frame callback, the components (in creation order)
+// not yet found to do without it, so a frame visits only those. Rebuilt from
+// the component list when it grows, shrinks or a component drops out.
+struct CallbackLists {
+    std::vector<Component*> list[3];
+    bool dirty[3] = {true, true, true};
+    std::uint64_t removals = 0;  // bumped whenever components leave the world's list
+};
+std::unordered_map<const World*, CallbackLists>& AllCallbackLists() {
+    static std::unordered_map<const World*, CallbackLists> lists;
+    return lists;
+}
+CallbackLists& CallbackListsOf(const World* w) { return AllCallbackLists()[w]; }
+void MarkCallbackListsDirty(const World* w, bool removed) {
+    CallbackLists& l = CallbackListsOf(w);
+    for (bool& d : l.dirty) d = true;
+    if (removed) ++l.removals;
+}
+std::uint64_t g_attachSerial = 0;
+
+struct FixedUpdateCall {
+    static constexpr int kPhase = 0;
+    static constexpr std::uint8_t kBit = Component::kNoFixedUpdate;
+    void operator()(Component& c) const { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); }
+};
+struct UpdateCall {
+    static constexpr int kPhase = 1;
+    static constexpr std::uint8_t kBit = Component::kNoUpdate;
+    void operator()(Component& c) const { Guarded(c, "Update", [&] { c.Update(); }); }
+};
+struct LateUpdateCall {
+    static constexpr int kPhase = 2;
+    static constexpr std::uint8_t kBit = Component::kNoLateUpdate;
+    void operator()(Component& c) const { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); }
+};
+
 }  // namespace
 
 World::World() : previous_(currentWorld) { currentWorld = this; }
@@ -40,6 +77,7 @@ World::~World() {
     routines_.clear();
     objects_.clear();
     systems_.clear();
+    AllCallbackLists().erase(this);
     if (currentWorld == this) currentWorld = previous_;
 }
 
@@ -62,6 +100,7 @@ std::vector<GameObject*> World::RootObjects() const {
 }
 
 void World::MarkDestroying(GameObject& g) {
+    GameObject::MarkStructureChanged();
     g.destroying_ = true;
     for (const auto& c : g.components()) c->destroying_ = true;
     for (Transform* child : g.transform().children()) MarkDestroying(child->gameObject());
@@ -76,6 +115,7 @@ void World::Destroy(GameObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
+    GameObject::MarkStructureChanged();
     componentDestroyQueue_.push_back(component);
 }
 
@@ -112,6 +152,7 @@ void World::DestroyNow(GameObject& g) {
         c->ExpireRefs();
     }
     g.ExpireRefs();
+    GameObject::MarkStructureChanged();
     componentsDirty_ = true;
 }
 
@@ -133,6 +174,8 @@ void World::ProcessDestroys() {
 void World::RemoveDead() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
+    GameObject::MarkStructureChanged();
+    MarkCallbackListsDirty(this, true);
     std::erase_if(components_, [](Component* c) { return !c || !c->lifeToken(); });
     // Components removed alone (object still alive).
     for (auto& g : objects_)
@@ -158,7 +201,9 @@ void World::RemoveDead() {
 // ---------------------------------------------------------------- activation
 
 void World::OnComponentAttached(Component& c) {
+    c.attachSerial_ = ++g_attachSerial;
     components_.push_back(&c);
+    MarkCallbackListsDirty(this, false);
     if (creationDepth_ > 0) {
         c.pendingActivation_ = true;
         pendingActivation_.emplace_back(&c);
@@ -241,11 +286,41 @@ void World::RunStarts() {
     }
 }
 
+// Visits, in creation order, the components present when the pass began
+// that are started, enabled and not being destroyed.
 template <class F> void World::ForEachUpdatable(F&& f) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enableCalled_ && !c->destroying_) f(*c);
+    using Call = std::decay_t<F>;
+    CallbackLists& lists = CallbackListsOf(this);
+    std::vector<Component*>& list = lists.list[Call::kPhase];
+    auto rebuild = [&] {
+        list.clear();
+        for (Component* c : components_)
+            if (c && !(c->unusedCallbacks_ & Call::kBit)) list.push_back(c);
+        lists.dirty[Call::kPhase] = false;
+    };
+    if (lists.dirty[Call::kPhase]) rebuild();
+    if (list.empty()) return;
+    const std::uint64_t lastSerial = list.back()->attachSerial_;
+    std::uint64_t removals = lists.removals;
+    size_t i = 0;
+    while (i < list.size()) {
+        Component* c = list[i];
+        if (c->attachSerial_ > lastSerial) break;  // attached during this pass
+        if (c->started_ && c->enableCalled_ && !c->destroying_) {
+            const std::uint64_t serial = c->attachSerial_;
+            f(*c);
+            if (lists.removals != removals) {
+                // A callback removed components at once: carry on over what is left.
+                rebuild();
+                i = static_cast<size_t>(std::upper_bound(list.begin(), list.end(), serial,
+                                                         [](std::uint64_t s, const Component* x) { return s < x->attachSerial_; }) -
+                                        list.begin());
+                removals = lists.removals;
+                continue;
+            }
+            if (c->unusedCallbacks_ & Call::kBit) lists.dirty[Call::kPhase] = true;
+        }
+        ++i;
     }
 }
 
@@ -269,7 +344,7 @@ void World::Step(double realSeconds) {
         fixedAccumulator_ -= t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        ForEachUpdatable([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        ForEachUpdatable(FixedUpdateCall{});
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = false;
@@ -280,10 +355,10 @@ void World::Step(double realSeconds) {
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreUpdate();
     RunStarts();
-    ForEachUpdatable([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    ForEachUpdatable(UpdateCall{});
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PostUpdate();
     ResumeRoutines(WaitKind::NextFrame);
-    ForEachUpdatable([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    ForEachUpdatable(LateUpdateCall{});
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
     ResumeRoutines(WaitKind::EndOfFrame);

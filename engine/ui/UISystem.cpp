@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeindex>
-#include <unordered_map>
+#include <cstring>
+#include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -67,36 +67,19 @@ void UISystem::RemoveAnimator(Animator* animator) {
 
 // ---------------------------------------------------------------- layout
 
-void UISystem::Refresh() {
-    nodes_.clear();
-    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> order;
-    for (const Ref<Canvas>& c : canvases_)
-        if (c->isActiveAndEnabled() && !c->isDestroying() && !HasCanvasAbove(*c)) order.push_back(c.get());
-    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (size_t i = 0; i < order.size(); ++i) {
-        Canvas& c = *order[i];
-        c.Fit(screenSize_);
-        const float s = c.scaleFactor();
-        const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), glm::vec3(screenSize_ * 0.5f, 0)), glm::vec3(s, s, 1));
-        if (RectTransform* rt = c.GetComponent<RectTransform>()) {
-            rt->SetComputed(c.rect(), m);
-            rt->SetCanvas(&c);
-        }
-        Visit(c.gameObject(), c.rect(), m, {}, false, {}, c, static_cast<int>(i), true);
-    }
-}
-
 namespace {
 
 // What a component is to the layout pass, worked out once per concrete type
-// (a hash lookup instead of a dynamic_cast per type asked for).
+// (a pointer-keyed lookup instead of a dynamic_cast per type asked for).
 enum KindBits : unsigned { kRect = 1, kGraphic = 2, kGroup = 4, kMask = 8, kLayout = 16, kFitter = 32 };
 
 unsigned KindOf(const Component& c) {
-    static std::unordered_map<std::type_index, unsigned> cache;
-    const std::type_index type = typeid(c);
-    if (auto it = cache.find(type); it != cache.end()) return it->second;
+    // Keyed by the type_info object: a type seen through two libraries may
+    // take two slots, which only costs a second lookup.
+    static std::vector<std::pair<const std::type_info*, unsigned>> cache;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, k] : cache)
+        if (t == type) return k;
     unsigned k = 0;
     if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
     if (dynamic_cast<const Graphic*>(&c)) k |= kGraphic;
@@ -104,67 +87,151 @@ unsigned KindOf(const Component& c) {
     if (dynamic_cast<const RectMask2D*>(&c)) k |= kMask;
     if (dynamic_cast<const LayoutGroup*>(&c)) k |= kLayout;
     if (dynamic_cast<const ContentSizeFitter*>(&c)) k |= kFitter;
-    cache.emplace(type, k);
+    cache.emplace_back(type, k);
     return k;
 }
 
-struct Parts {
-    RectTransform* rect = nullptr;
-    Graphic* graphic = nullptr;
-    LayoutGroup* layout = nullptr;
-    ContentSizeFitter* fitter = nullptr;
-    bool mask = false;
-};
+bool SameInputs(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
 }  // namespace
 
-void UISystem::Visit(GameObject& g, const Rect& parentRect, const glm::mat4& parentM, GroupAcc groups, bool clipped,
-                     Rect clip, Canvas& canvas, int canvasIndex, bool active) {
-    const bool isRoot = &g == &canvas.gameObject();
-    active = active && g.activeInHierarchy() && !g.isDestroying();
-    Parts parts;
+// The layout runs every frame and before every raycast and draw list, so it
+// must be cheap when little moves: the tree's shape (which objects, which of
+// their components take part) is cached until anything in any scene changes
+// shape, and an element whose own inputs and parent are unchanged keeps its
+// rectangle and matrix. Fitters and layout groups run every pass, since they
+// read their children; what they write is an input like any other.
+void UISystem::Refresh() {
+    nodes_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> order;
+    order.reserve(canvases_.size());
+    for (const Ref<Canvas>& c : canvases_)
+        if (c->isActiveAndEnabled() && !c->isDestroying() && !HasCanvasAbove(*c)) order.push_back(c.get());
+    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    if (entriesVersion_ != GameObject::structureVersion() || order != entryCanvases_) RebuildEntries(order);
+    for (size_t i = 0; i < order.size(); ++i) order[i]->Fit(screenSize_);
+    for (Entry& e : entries_) LayOut(e, *order[static_cast<size_t>(e.canvas)]);
+}
+
+void UISystem::RebuildEntries(const std::vector<Canvas*>& order) {
+    entries_.clear();
+    entryCanvases_ = order;
+    entriesVersion_ = GameObject::structureVersion();
+    for (size_t i = 0; i < order.size(); ++i) Collect(order[i]->gameObject(), -1, static_cast<int>(i), true, true);
+}
+
+void UISystem::Collect(GameObject& g, int parent, int canvasIndex, bool active, bool isRoot) {
+    const int index = static_cast<int>(entries_.size());
+    entries_.emplace_back();
+    Entry& e = entries_.back();
+    e.object = &g;
+    e.parent = isRoot ? -1 : parent;
+    e.canvas = canvasIndex;
+    e.active = active && g.activeInHierarchy() && !g.isDestroying();
     for (const auto& comp : g.components()) {
         Component* c = comp.get();
         const unsigned k = KindOf(*c);
         if (!k || c->isDestroying()) continue;
-        if ((k & kRect) && !parts.rect) parts.rect = static_cast<RectTransform*>(c);
+        if ((k & kRect) && !e.rect) e.rect = static_cast<RectTransform*>(c);
         if (!c->enabled()) continue;
-        if ((k & kGraphic) && !parts.graphic) parts.graphic = static_cast<Graphic*>(c);
-        if ((k & kLayout) && !parts.layout) parts.layout = static_cast<LayoutGroup*>(c);
-        if ((k & kFitter) && !parts.fitter) parts.fitter = static_cast<ContentSizeFitter*>(c);
-        if (k & kMask) parts.mask = true;
-        if ((k & kGroup) && active) {
-            auto* group = static_cast<CanvasGroup*>(c);
-            if (group->ignoreParentGroups) groups = {};
-            groups.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-            groups.interactable = groups.interactable && group->interactable;
-            groups.blocks = groups.blocks && group->blocksRaycasts;
+        if ((k & kGraphic) && !e.graphic) e.graphic = static_cast<Graphic*>(c);
+        if ((k & kLayout) && !e.layout) e.layout = static_cast<LayoutGroup*>(c);
+        if ((k & kFitter) && !e.fitter) e.fitter = static_cast<ContentSizeFitter*>(c);
+        if (k & kMask) e.mask = true;
+        if ((k & kGroup) && e.active) e.groups.push_back(static_cast<CanvasGroup*>(c));
+    }
+    const bool childActive = e.active;
+    for (Transform* childT : g.transform().children()) Collect(childT->gameObject(), index, canvasIndex, childActive, false);
+}
+
+void UISystem::LayOut(Entry& e, const Canvas& canvas) {
+    const bool isRoot = e.parent < 0;
+    Rect parentRect;
+    glm::mat4 parentM;
+    bool parentChanged;
+    if (isRoot) {
+        const float s = canvas.scaleFactor();
+        parentRect = canvas.rect();
+        parentM = glm::scale(glm::translate(glm::mat4(1), glm::vec3(screenSize_ * 0.5f, 0)), glm::vec3(s, s, 1));
+        e.groupAcc = {};
+        e.clipped = false;
+        e.clip = {};
+        parentChanged = !e.laidOut || !SameInputs(&parentM, &e.outMatrix, sizeof parentM) ||
+                        !SameInputs(&parentRect, &e.outRect, sizeof parentRect);
+    } else {
+        const Entry& p = entries_[static_cast<size_t>(e.parent)];
+        parentRect = p.outRect;
+        parentM = p.outMatrix;
+        parentChanged = p.changed;
+        e.groupAcc = p.groupAcc;
+        e.clipped = p.clipped;
+        e.clip = p.clip;
+    }
+    for (CanvasGroup* group : e.groups) {
+        if (group->ignoreParentGroups) e.groupAcc = {};
+        e.groupAcc.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+        e.groupAcc.interactable = e.groupAcc.interactable && group->interactable;
+        e.groupAcc.blocks = e.groupAcc.blocks && group->blocksRaycasts;
+    }
+
+    if (isRoot) {
+        if (e.rect) {
+            e.rect->SetComputed(parentRect, parentM);
+            e.rect->SetCanvas(const_cast<Canvas*>(&canvas));
+        }
+        e.changed = parentChanged;
+        e.outRect = parentRect;
+        e.outMatrix = parentM;
+        e.laidOut = true;
+    } else {
+        RectTransform* rt = e.rect;
+        if (rt && e.fitter && e.active) e.fitter->Fit(*rt, parentRect);
+        const Transform& t = e.object->transform();
+        LayoutInputs in;
+        if (rt) {
+            in.anchorMin = rt->anchorMin;
+            in.anchorMax = rt->anchorMax;
+            in.pivot = rt->pivot;
+            in.anchoredPosition = rt->anchoredPosition;
+            in.sizeDelta = rt->sizeDelta;
+        }
+        in.localPosition = t.localPosition();
+        in.localRotation = t.localRotation();
+        in.localScale = t.localScale();
+        if (parentChanged || !e.laidOut || !SameInputs(&in, &e.inputs, sizeof in)) {
+            glm::mat4 m;
+            Rect rect = parentRect;
+            if (rt) {
+                rt->ApplyLayout(parentRect);
+                m = parentM * LocalMatrix(t);
+                rt->SetScreenMatrix(m);
+                rt->SetCanvas(const_cast<Canvas*>(&canvas));
+                rect = rt->rect();
+                in.localPosition = t.localPosition();  // as the layout placed it
+            } else {
+                m = parentM * LocalMatrix(t);
+            }
+            e.changed = !e.laidOut || !SameInputs(&m, &e.outMatrix, sizeof m) || !SameInputs(&rect, &e.outRect, sizeof rect);
+            e.outMatrix = m;
+            e.outRect = rect;
+            e.inputs = in;
+            e.laidOut = true;
+        } else {
+            e.changed = false;
+            if (rt) rt->SetCanvas(const_cast<Canvas*>(&canvas));
         }
     }
-    Rect rect = parentRect;
-    glm::mat4 m = parentM;
-    if (!isRoot) {
-        m = parentM * LocalMatrix(g.transform());
-        if (RectTransform* rt = parts.rect) {
-            if (parts.fitter && active) parts.fitter->Fit(*rt, parentRect);
-            rt->ApplyLayout(parentRect);
-            m = parentM * LocalMatrix(g.transform());  // the layout moved the pivot
-            rt->SetScreenMatrix(m);
-            rt->SetCanvas(&canvas);
-            rect = rt->rect();
+
+    if (e.active) {
+        if (e.mask && e.rect) {
+            const Rect bounds = BoundsOf(e.outMatrix, e.rect->rect());
+            e.clip = e.clipped ? e.clip.Intersect(bounds) : bounds;
+            e.clipped = true;
         }
+        nodes_.push_back({e.object, e.rect, e.graphic, e.groupAcc.blocks, e.groupAcc.alpha, e.clipped, e.clip, e.canvas});
+        if (e.layout && e.rect) e.layout->Arrange(*e.rect);
     }
-    if (active) {
-        if (parts.mask && parts.rect) {
-            const Rect bounds = BoundsOf(m, parts.rect->rect());
-            clip = clipped ? clip.Intersect(bounds) : bounds;
-            clipped = true;
-        }
-        nodes_.push_back({&g, parts.rect, parts.graphic, groups.blocks, groups.alpha, clipped, clip, canvasIndex});
-        if (parts.layout && parts.rect) parts.layout->Arrange(*parts.rect);
-    }
-    for (Transform* childT : g.transform().children())
-        Visit(childT->gameObject(), rect, m, groups, clipped, clip, canvas, canvasIndex, active);
 }
 
 // ---------------------------------------------------------------- drawing

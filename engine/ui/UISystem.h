@@ -12,10 +12,12 @@
 // handler (which then gets every move, and the end of the drag on release);
 // a release over the same click handler that took the press is a click,
 // unless a drag taken by another object began in between.
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -27,7 +29,10 @@ namespace engine::ui {
 
 class Animator;
 class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
 class Graphic;
+class LayoutGroup;
 class RectTransform;
 
 class UISystem : public WorldSystem {
@@ -94,8 +99,41 @@ private:
         bool blocks = true;
     };
 
-    void Visit(GameObject& g, const Rect& rect, const glm::mat4& m, GroupAcc groups, bool clipped, Rect clip, Canvas& canvas,
-               int canvasIndex, bool active);
+    // What the layout of one element reads; unchanged inputs under an
+    // unchanged parent give the same rectangle and matrix as last time.
+    struct LayoutInputs {
+        glm::vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchoredPosition{0}, sizeDelta{0};
+        glm::vec3 localPosition{0};
+        glm::quat localRotation{1, 0, 0, 0};
+        glm::vec3 localScale{0};
+    };
+    // One object of a canvas tree, in visiting order (a parent before its
+    // children), with the parts the layout needs looked up once per shape.
+    struct Entry {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;
+        Graphic* graphic = nullptr;
+        LayoutGroup* layout = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        std::vector<CanvasGroup*> groups;
+        bool mask = false;
+        bool active = false;
+        int parent = -1;  // -1: the canvas root
+        int canvas = 0;
+        // Results of the latest pass.
+        bool laidOut = false;
+        bool changed = true;
+        LayoutInputs inputs;
+        Rect outRect;
+        glm::mat4 outMatrix{1.0f};
+        GroupAcc groupAcc;
+        bool clipped = false;
+        Rect clip;
+    };
+
+    void RebuildEntries(const std::vector<Canvas*>& order);
+    void Collect(GameObject& g, int parent, int canvasIndex, bool active, bool isRoot);
+    void LayOut(Entry& e, const Canvas& canvas);
     GameObject* HitTest(glm::vec2 p) const;
     static GameObject* FindHandler(GameObject* start, PointerEventKind kind);
     static void Dispatch(GameObject* target, PointerEventKind kind, PointerEventData& data);
@@ -106,6 +144,9 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Animator>> animators_;
     std::vector<Node> nodes_;
+    std::vector<Entry> entries_;
+    std::vector<Canvas*> entryCanvases_;  // the canvas order the entries were built for
+    std::uint64_t entriesVersion_ = ~std::uint64_t{0};
     std::map<int, PointerState> pointers_;
 };
 
