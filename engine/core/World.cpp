@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -27,24 +26,6 @@ template <class F> void Guarded(const Component& c, const char* what, F&& f) {
     }
 }
 
-// Per world: for each per-frame callback, the components (in creation order)
-// not yet found to do without it, so a frame visits only those. Rebuilt from
-// the component list when it grows, shrinks or a component drops out.
-struct CallbackLists {
-    std::vector<Component*> list[3];
-    bool dirty[3] = {true, true, true};
-    std::uint64_t removals = 0;  // bumped whenever components leave the world's list
-};
-std::unordered_map<const World*, CallbackLists>& AllCallbackLists() {
-    static std::unordered_map<const World*, CallbackLists> lists;
-    return lists;
-}
-CallbackLists& CallbackListsOf(const World* w) { return AllCallbackLists()[w]; }
-void MarkCallbackListsDirty(const World* w, bool removed) {
-    CallbackLists& l = CallbackListsOf(w);
-    for (bool& d : l.dirty) d = true;
-    if (removed) ++l.removals;
-}
 std::uint64_t g_attachSerial = 0;
 
 struct FixedUpdateCall {
@@ -77,7 +58,6 @@ World::~World() {
     routines_.clear();
     objects_.clear();
     systems_.clear();
-    AllCallbackLists().erase(this);
     if (currentWorld == this) currentWorld = previous_;
 }
 
@@ -175,7 +155,7 @@ void World::RemoveDead() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     GameObject::MarkStructureChanged();
-    MarkCallbackListsDirty(this, true);
+    callbackLists_.MarkDirty(true);
     std::erase_if(components_, [](Component* c) { return !c || !c->lifeToken(); });
     // Components removed alone (object still alive).
     for (auto& g : objects_)
@@ -203,7 +183,7 @@ void World::RemoveDead() {
 void World::OnComponentAttached(Component& c) {
     c.attachSerial_ = ++g_attachSerial;
     components_.push_back(&c);
-    MarkCallbackListsDirty(this, false);
+    callbackLists_.MarkDirty(false);
     if (creationDepth_ > 0) {
         c.pendingActivation_ = true;
         pendingActivation_.emplace_back(&c);
@@ -290,7 +270,7 @@ void World::RunStarts() {
 // that are started, enabled and not being destroyed.
 template <class F> void World::ForEachUpdatable(F&& f) {
     using Call = std::decay_t<F>;
-    CallbackLists& lists = CallbackListsOf(this);
+    CallbackLists& lists = callbackLists_;
     std::vector<Component*>& list = lists.list[Call::kPhase];
     auto rebuild = [&] {
         list.clear();

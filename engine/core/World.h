@@ -162,6 +162,20 @@ private:
     static void MarkDestroying(GameObject& g);
     template <class F> void ForEachUpdatable(F&& f);
 
+    // For each per-frame callback, the components (in creation order) not yet
+    // found to do without it, so a frame visits only those. Rebuilt from the
+    // component list when it grows, shrinks or a component drops out.
+    struct CallbackLists {
+        std::vector<Component*> list[3];
+        bool dirty[3] = {true, true, true};
+        std::uint64_t removals = 0;  // bumped whenever components leave the world's list
+        void MarkDirty(bool removed) {
+            for (bool& d : dirty) d = true;
+            if (removed) ++removals;
+        }
+    };
+    CallbackLists callbackLists_;
+
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; nullptr where removed
     std::vector<Ref<Component>> startQueue_;

@@ -143,10 +143,14 @@ void ParticleSystem::Spawn() {
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0)) return;
     // Age and move the live particles first, so new ones start at their origin.
-    const glm::vec3 gravity = glm::vec3(0, kGravity * gravityModifier, 0);
+    const glm::vec3 worldGravity = glm::vec3(0, kGravity * gravityModifier, 0);
+    // Local particles fall along world down as seen from the system: one transform walk per frame, not per particle.
+    const glm::vec3 gravity = simulationSpace == SimulationSpace::World || particles_.empty()
+                                  ? worldGravity
+                                  : transform().InverseTransformDirection(worldGravity);
     for (Particle& p : particles_) {
         p.age += dt;
-        p.velocity += (simulationSpace == SimulationSpace::World ? gravity : transform().InverseTransformDirection(gravity)) * dt;
+        p.velocity += gravity * dt;
         p.position += p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
