@@ -61,11 +61,7 @@ void WinTrigger::Touched(engine::GameObject* other) {
 
 void WinTrigger::CheckWin(TruckEvents& truck) {
     truck.destination = &gameObject();
-    // Once per stay in the bay, not on every physics step of it.
-    const engine::TimeState& time = world().time();
-    if (lastCheckFrame_ < 0 || time.fixedTime - lastCheckTime_ > 1.5 * time.fixedDeltaTime) engine::Log::Info("Parking");
-    lastCheckTime_ = time.fixedTime;
-    lastCheckFrame_ = time.frameCount;
+    engine::Log::Info("Parking");
 
     const glm::vec3 bayForward = transform().forward();
     float a = glm::dot(truck.transform().forward(), bayForward);

@@ -50,8 +50,6 @@ public:
 
 private:
     void Touched(engine::GameObject* other);
-    double lastCheckTime_ = 0;
-    std::int64_t lastCheckFrame_ = -1;
 };
 
 }  // namespace game
