@@ -44,6 +44,7 @@ int RunHeadless(app::GameRun& run, const app::Options& options) {
 int RunWindow(app::GameRun& run, const app::Options& options) {
     engine::RenderAppOptions ro;
     ro.window.title = "truckpark";
+    if (options.frames) ro.frames = *options.frames;  // a window on the real clock stops after N frames too
     if (!options.screenshot.empty()) {
         ro.screenshot = options.screenshot;
         ro.frames = options.frames.value_or(240);
