@@ -34,7 +34,10 @@ TEST(Application, CachedValuesAreReadableFromWorkerThreads) {
     EXPECT_EQ(Application::TemporaryCachePath(), "/other");
 
     const auto defaults = Application::DefaultRuntimeValues();
-    EXPECT_EQ(defaults.dataPath, std::getenv("TP_CONTENT_DIR"));
+    // The content folder: the one the test runner names, else the build's own.
+    const char* contentDir = std::getenv("TP_CONTENT_DIR");
+    if (contentDir) EXPECT_EQ(defaults.dataPath, contentDir);
+    EXPECT_FALSE(defaults.dataPath.empty());
     EXPECT_FALSE(defaults.persistentDataPath.empty());
     EXPECT_FALSE(defaults.isBatchMode);
 }
