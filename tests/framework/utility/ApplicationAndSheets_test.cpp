@@ -36,7 +36,9 @@ TEST(Application, CachedValuesAreReadableFromWorkerThreads) {
     const auto defaults = Application::DefaultRuntimeValues();
     // The content folder: the one the test runner names, else the build's own.
     const char* contentDir = std::getenv("TP_CONTENT_DIR");
-    if (contentDir) EXPECT_EQ(defaults.dataPath, contentDir);
+    if (contentDir) {
+        EXPECT_EQ(defaults.dataPath, contentDir);
+    }
     EXPECT_FALSE(defaults.dataPath.empty());
     EXPECT_FALSE(defaults.persistentDataPath.empty());
     EXPECT_FALSE(defaults.isBatchMode);
