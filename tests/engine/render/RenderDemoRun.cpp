@@ -34,8 +34,11 @@ int RunDemo(const std::string& arguments, const std::filesystem::path& log) {
 
 int RunProgram(const std::string& name, const std::string& arguments, const std::filesystem::path& log) {
     const std::string program = testing_support::BuiltProgram(name).string();
-    // The dummy audio driver exercises the mixer without a sound card.
-    return Shell("SDL_AUDIODRIVER=dummy " + std::string(kXvfb) + "'" + program + "' " + arguments + " >'" + log.string() +
+    // The dummy audio driver exercises the mixer without a sound card. Under
+    // AddressSanitizer the GL driver's and D-Bus's own allocations at exit would
+    // read as leaks (no frames of ours), so leak checking is off for these
+    // programs; the headless tests still check our code for leaks.
+    return Shell("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + std::string(kXvfb) + "'" + program + "' " + arguments + " >'" + log.string() +
                  "' 2>&1");
 }
 
