@@ -118,6 +118,72 @@ private:
     bool all_;
 };
 
+// Walks the broadphase along a ray like btCollisionWorld::rayTest, but meets
+// boxes with an exact slab test: Bullet's convex ray casts are either
+// centimetres off on large boxes (sub-simplex) or costly (GJK), and wheel
+// rays hit box-shaped ground every physics step. Other shapes, and rays that
+// start inside a box, take Bullet's GJK path.
+class BoxExactRay : public btBroadphaseRayCallback {
+public:
+    BoxExactRay(const btVector3& from, const btVector3& to, RayCallback& cb) : from_(from), to_(to), cb_(cb) {
+        fromT_.setIdentity();
+        fromT_.setOrigin(from);
+        toT_.setIdentity();
+        toT_.setOrigin(to);
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[static_cast<unsigned>(i)] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb_.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb_.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE || !BoxHit(*object, *static_cast<const btBoxShape*>(shape)))
+            btCollisionWorld::rayTestSingle(fromT_, toT_, object, shape, object->getWorldTransform(), cb_);
+        return true;
+    }
+
+private:
+    // True when the box was handled here (hit or miss); false: let Bullet decide.
+    bool BoxHit(const btCollisionObject& object, const btBoxShape& box) {
+        const btTransform inv = object.getWorldTransform().inverse();
+        const btVector3 a = inv * from_, b = inv * to_, d = b - a;
+        const btVector3 h = box.getHalfExtentsWithMargin();
+        btScalar enter = 0, exit = 1;
+        int axis = -1;
+        btScalar sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < btScalar(1e-12)) {
+                if (a[i] < -h[i] || a[i] > h[i]) return true;  // parallel and outside: a miss
+                continue;
+            }
+            btScalar t1 = (-h[i] - a[i]) / d[i], t2 = (h[i] - a[i]) / d[i];
+            btScalar s = -1;  // entering through the -h face
+            if (t1 > t2) std::swap(t1, t2), s = 1;
+            if (t1 > enter) enter = t1, axis = i, sign = s;
+            exit = std::min(exit, t2);
+            if (enter > exit) return true;  // a miss
+        }
+        if (axis < 0) return false;  // starts inside the box
+        if (enter >= cb_.m_closestHitFraction) return true;
+        btVector3 normal(0, 0, 0);
+        normal[axis] = sign;
+        btCollisionWorld::LocalRayResult result(&object, nullptr, normal, enter);
+        cb_.addSingleResult(result, false);
+        return true;
+    }
+
+    btVector3 from_, to_;
+    btTransform fromT_, toT_;
+    RayCallback& cb_;
+};
+
 }  // namespace
 
 Collider* physics_detail::ColliderOf(const btCollisionObject* o, int childIndex) {
@@ -742,7 +808,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const float reach = std::min(maxDistance, 1e6f);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
     RayCallback cb(layerMask, triggers, ignore && ignore->slot() ? ignore->slot()->tag : 0, false);
-    impl_->dynamics.rayTest(from, to, cb);
+    BoxExactRay walk(from, to, cb);
+    impl_->broadphase.rayTest(from, to, walk);
     if (cb.hits.empty()) return false;
     const auto& h = cb.hits.front();
     hit.distance = h.fraction * reach;
