@@ -236,3 +236,43 @@ TEST_F(BodyTest, InterpolatedBodiesAreDrawnBetweenSteps) {
 }
 
 }  // namespace
+
+// Rays meet boxes exactly: a wheel ray over a large ground slab must read the
+// true distance (to the millimetre), whatever the slab's size or turn.
+struct RayOnBoxCase {
+    const char* name;
+    glm::vec3 boxPosition, boxSize, boxEuler;
+    glm::vec3 origin, direction;
+    bool hits;
+    float distance;
+    glm::vec3 normal;
+};
+
+class RayOnBox : public PhysicsFixture, public ::testing::WithParamInterface<RayOnBoxCase> {};
+
+TEST_P(RayOnBox, DistanceAndNormalAreExact) {
+    const RayOnBoxCase& c = GetParam();
+    engine::GameObject* box = StaticBox("box", c.boxPosition, c.boxSize);
+    box->transform().SetEulerAngles(c.boxEuler);
+    Frames(1);
+    engine::RaycastHit hit;
+    ASSERT_EQ(physics().Raycast(c.origin, c.direction, hit, 100.0f), c.hits);
+    if (!c.hits) return;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_LT(glm::length(hit.normal - c.normal), 1e-3f);
+    EXPECT_EQ(hit.gameObject(), box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RayOnBox,
+    ::testing::Values(
+        RayOnBoxCase{"DownOntoALargeSlab", {0, -0.5f, 0}, {400, 1, 400}, {0, 0, 0}, {123.4f, 0.8f, -77.0f}, {0, -1, 0},
+                     true, 0.8f, {0, 1, 0}},
+        RayOnBoxCase{"OntoATurnedBoxSide", {0, 0, 10}, {2, 2, 2}, {0, 45, 0}, {0.3f, 0, 0}, {0, 0, 1}, true,
+                     10.3f - std::sqrt(2.0f), {0.70710678f, 0, -0.70710678f}},
+        RayOnBoxCase{"ParallelBesideTheBoxMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 1.5f, 0}, {0, 0, 1}, false, 0,
+                     {0, 0, 0}},
+        RayOnBoxCase{"PointingAwayMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, -1}, false, 0, {0, 0, 0}},
+        RayOnBoxCase{"OntoATiltedSlab", {0, 0, 0}, {20, 1, 20}, {0, 0, 30}, {0, 5, 0}, {0, -1, 0}, true,
+                     5.0f - 0.5f / std::cos(glm::radians(30.0f)), {-0.5f, 0.8660254f, 0}}),
+    [](const auto& p) { return std::string(p.param.name); });
