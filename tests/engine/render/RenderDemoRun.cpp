@@ -1,6 +1,10 @@
 #include "RenderDemoRun.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <stb_image.h>
 #include <sys/wait.h>
 
@@ -38,8 +42,19 @@ int RunProgram(const std::string& name, const std::string& arguments, const std:
     // AddressSanitizer the GL driver's and D-Bus's own allocations at exit would
     // read as leaks (no frames of ours), so leak checking is off for these
     // programs; the headless tests still check our code for leaks.
-    return Shell("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " + std::string(kXvfb) + "'" + program + "' " + arguments + " >'" + log.string() +
-                 "' 2>&1");
+    const std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " +
+                                std::string(kXvfb) + "'" + program + "' " + arguments + " >'" + log.string() + "' 2>&1";
+    // On a loaded machine Xvfb now and then fails to come up in time; that is
+    // not the program's result, so try again.
+    int code = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        code = Shell(command);
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("Xvfb failed to start") == std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return code;
 }
 
 bool LoadPng(const std::filesystem::path& file, Image& out) {
