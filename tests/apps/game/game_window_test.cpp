@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "RenderDemoRun.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using render_test::ReadAll;
 
 // Level 1 in the real window: the picture a player gets is full size, lit and
 // textured, shows the bay and the HUD, and the content loads without problems.

@@ -49,12 +49,15 @@ int RunProgram(const std::string& name, const std::string& arguments, const std:
     int code = -1;
     for (int attempt = 0; attempt < 3; ++attempt) {
         code = Shell(command);
-        std::ifstream in(log);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find("Xvfb failed to start") == std::string::npos) break;
+        if (ReadAll(log).find("Xvfb failed to start") == std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     return code;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 bool LoadPng(const std::filesystem::path& file, Image& out) {

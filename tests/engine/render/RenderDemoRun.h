@@ -19,5 +19,7 @@ int RunDemo(const std::string& arguments, const std::filesystem::path& log);
 // Runs a program built into build/bin under the virtual X server; returns its exit code.
 int RunProgram(const std::string& name, const std::string& arguments, const std::filesystem::path& log);
 bool LoadPng(const std::filesystem::path& file, Image& out);
+// The whole text of a file (a program's log); empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& file);
 
 }  // namespace render_test

@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "RenderDemoRun.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using render_test::ReadAll;
 
 TEST(RenderSmokeTest, DemoSceneScreenshotIsFullSizeColourfulAndShowsTheBay) {
     if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
