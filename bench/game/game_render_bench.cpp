@@ -12,6 +12,7 @@
 
 #include "apps/game/UiBridge.h"
 #include "bench/game/GameBenchRun.h"
+#include "bench/support/WindowBench.h"
 #include "engine/render/RenderApp.h"
 #include "engine/ui/UISystem.h"
 
@@ -49,7 +50,7 @@ Scene* TheScene() {
     return scene;
 }
 
-double g_fps = 0, g_cpuMs = 0, g_drawCalls = 0;
+bench::FrameFigures g_figures;
 
 void BM_Level4Frame(benchmark::State& state) {
     Scene* s = TheScene();
@@ -57,44 +58,10 @@ void BM_Level4Frame(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    double cpu = 0, draws = 0;
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        s->app->Frame(s->run->world(), 1.0 / 60);
-        s->app->window().Swap();
-        cpu += s->app->lastFrame().cpuMs;
-        draws += s->app->lastFrame().drawCalls;
-        ++frames;
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    g_fps = static_cast<double>(frames) / wall;
-    g_cpuMs = cpu / static_cast<double>(frames);
-    g_drawCalls = draws / static_cast<double>(frames);
-    state.counters["draw_calls"] = g_drawCalls;
-    state.counters["cpu_ms"] = g_cpuMs;
+    g_figures = bench::MeasureFrames(state, *s->app, s->run->world());
 }
 BENCHMARK(BM_Level4Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("TP_BENCH_UNDER_XVFB")) {
-        std::string cmd = "TP_BENCH_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' '" +
-                          std::string(argv[0]) + "'";
-        for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
-        const int status = std::system(cmd.c_str());
-        if (status != 0) std::printf("game_render_bench: no X server could be started; no figures\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_fps > 0) {
-        std::printf("render_level4_fps: %.1f fps\n", g_fps);
-        std::printf("render_level4_cpu_per_frame: %.2f ms\n", g_cpuMs);
-        std::printf("render_level4_draw_calls: %.0f calls\n", g_drawCalls);
-    }
-    std::fflush(stdout);
-    std::_Exit(0);  // the window and GL context are left to the process exit
-}
+int main(int argc, char** argv) { return bench::WindowBenchMain(argc, argv, "render_level4", g_figures); }

@@ -14,6 +14,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "bench/support/WindowBench.h"
 #include "engine/render/RenderApp.h"
 
 namespace {
@@ -47,7 +48,7 @@ Scene* TheScene() {
     return scene;
 }
 
-double g_fps = 0, g_cpuMs = 0, g_drawCalls = 0;
+bench::FrameFigures g_figures;
 
 void BM_DemoSceneFrame(benchmark::State& state) {
     Scene* s = TheScene();
@@ -55,45 +56,10 @@ void BM_DemoSceneFrame(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    double cpu = 0, draws = 0;
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        s->app->Frame(*s->world, 1.0 / 60);
-        s->app->window().Swap();
-        cpu += s->app->lastFrame().cpuMs;
-        draws += s->app->lastFrame().drawCalls;
-        ++frames;
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    g_fps = frames / wall;
-    g_cpuMs = cpu / frames;
-    g_drawCalls = draws / frames;
-    state.counters["draw_calls"] = g_drawCalls;
-    state.counters["cpu_ms"] = g_cpuMs;
+    g_figures = bench::MeasureFrames(state, *s->app, *s->world);
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("TP_BENCH_UNDER_XVFB")) {
-        std::string cmd = "TP_BENCH_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' '" +
-                          std::string(argv[0]) + "'";
-        for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
-        const int status = std::system(cmd.c_str());
-        if (status != 0) std::printf("render_bench: no X server could be started; no figures\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_fps > 0) {
-        std::printf("render_demo_fps: %.1f fps\n", g_fps);
-        std::printf("render_demo_cpu_per_frame: %.2f ms\n", g_cpuMs);
-        std::printf("render_demo_draw_calls: %.0f calls\n", g_drawCalls);
-    }
-    std::fflush(stdout);
-    // The window and GL context are left to the process exit: the driver may already be shut down.
-    std::_Exit(0);
-}
+int main(int argc, char** argv) { return bench::WindowBenchMain(argc, argv, "render_demo", g_figures); }
