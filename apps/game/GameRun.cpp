@@ -4,13 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/UISystem.h"
-#include "framework/utility/ThreadUtility.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PlayerReferences.h"
 #include "game/vehicle/TruckEvents.h"
@@ -47,44 +42,39 @@ std::string ResultLine(const game::AutoplayResult& r) {
     return fmt::format("level {}: failed ({}) after {:.1f} s", r.level, reason, r.seconds);
 }
 
-GameRun::GameRun(const Options& options, std::FILE* report) : options_(options), report_(report) {
+namespace {
+
+Talvex::HostOptions HostOptionsFor(const Options& options) {
+    Talvex::HostOptions host;
+    host.folders.data = options.dataDir;
+    host.seed = options.seed;
+    return host;
+}
+
+}  // namespace
+
+GameRun::GameRun(const Options& options, std::FILE* report)
+    : options_(options),
+      report_(report),
+      clock_(std::make_unique<PhysicsClock>()),
+      host_(HostOptionsFor(options),
+            {.beforePhysics = [this](engine::World& w) { w.AddSystem(std::make_unique<PhysicsClock::Begin>(*clock_)); },
+             .afterPhysics = [this](engine::World& w) { w.AddSystem(std::make_unique<PhysicsClock::End>(*clock_)); }}) {
     levelsWanted_ = options.levels.value_or(6);
 }
 
 GameRun::~GameRun() = default;
 
 bool GameRun::Start() {
-    clock_ = std::make_unique<PhysicsClock>();
-    world_.AddSystem(std::make_unique<PhysicsClock::Begin>(*clock_));
-    engine::PhysicsWorld::Of(world_);
-    world_.AddSystem(std::make_unique<PhysicsClock::End>(*clock_));
-    engine::ui::UISystem::Of(world_);
-
     if (options_.level) engine::Settings::Get().SetInt("Level", *options_.level - 1);
     if (options_.autoplay) {
-        engine::GameObject* host = world_.CreateObject("Autoplay");
-        host->DontDestroyOnLoad();
-        host->AddComponent<game::AutoplayDriver>();
+        engine::GameObject* driver = world().CreateObject("Autoplay");
+        driver->DontDestroyOnLoad();
+        driver->AddComponent<game::AutoplayDriver>();
         levelFinished_ = game::AutoplayDriver::onLevelFinished.Subscribe(
             [this](const game::AutoplayResult& r) { OnLevelFinished(r); });
     }
-    engine::Content::InstallSceneLoader();
-    world_.LoadSceneNow(options_.scene);
-    if (!engine::Content::Issues().empty()) {
-        for (const engine::ContentIssue& issue : engine::Content::Issues())
-            engine::Log::Warning("{}: {}: {}", issue.file, issue.path, issue.message);
-        engine::Log::Warning("{} problem(s) in content files", engine::Content::Issues().size());
-    }
-    if (!game::LevelManager::instance) {
-        engine::Log::Error("the scene '{}' has no LevelManager", options_.scene);
-        return false;
-    }
-    return true;
-}
-
-void GameRun::Step(double seconds) {
-    world_.Step(seconds);
-    Talvex::ThreadUtility::InvokeAwaitingCallbacks();
+    return host_.LoadScene(options_.scene);
 }
 
 void GameRun::OnLevelFinished(const game::AutoplayResult& result) {

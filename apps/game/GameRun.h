@@ -1,16 +1,17 @@
 #pragma once
-// One run of the game program: the world with the game scene, the optional
-// autoplay driver and what it reports, and the figures the developer overlay
-// shows. main() drives it headless or through the window.
+// One run of the game program: the game's host (framework host and world)
+// with the game scene, the optional autoplay driver and what it reports, and
+// the figures the developer overlay shows. main() drives it headless or
+// through the window.
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>  // engine/core/Notification.h uses std::exchange
 
 #include "apps/game/Options.h"
 #include "engine/core/Notification.h"
 #include "engine/core/World.h"
 #include "game/autoplay/AutoplayDriver.h"
+#include "game/host/GameHost.h"
 
 namespace app {
 
@@ -23,10 +24,10 @@ public:
 
     // Builds the scene; false when it could not be built.
     bool Start();
-    // One frame (then the main-thread callbacks of the framework).
-    void Step(double seconds);
+    // One frame.
+    void Step(double seconds) { host_.Step(seconds); }
 
-    engine::World& world() { return world_; }
+    engine::World& world() { return host_.world(); }
     // Autoplay: every level asked for has been played.
     bool autoplayDone() const { return options_.autoplay && played_ >= levelsWanted_; }
     int played() const { return played_; }
@@ -46,8 +47,8 @@ private:
 
     Options options_;
     std::FILE* report_;
-    std::unique_ptr<PhysicsClock> clock_;  // before the world: its systems point here
-    engine::World world_;
+    std::unique_ptr<PhysicsClock> clock_;  // before the host: the world's systems point here
+    game::GameHost host_;
     engine::Subscription levelFinished_;
     int levelsWanted_ = 0;
     int played_ = 0;

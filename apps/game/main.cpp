@@ -8,19 +8,14 @@
 // lost, or the screenshot could not be written; 2 bad arguments; 3 no window
 // could be opened (try --headless); 4 the scene could not be built.
 #include <cstdio>
-#include <filesystem>
 
 #include "apps/game/GameRun.h"
 #include "apps/game/Options.h"
 #include "apps/game/UiBridge.h"
-#include "engine/core/DataDir.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/SettingsStore.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderApp.h"
 #include "engine/ui/UISystem.h"
-#include "framework/utility/ThreadUtility.h"
 
 namespace {
 
@@ -37,7 +32,7 @@ int RunHeadless(app::GameRun& run, const app::Options& options) {
     }
     const int frames = options.frames.value_or(600);
     for (int i = 0; i < frames; ++i) run.Step(kFrame);
-    engine::Log::Info("ran {} frames ({:.1f} s of game time)", frames, run.world().time().time);
+    std::printf("ran %d frames (%.1f s of game time)\n", frames, run.world().time().time);
     return 0;
 }
 
@@ -64,7 +59,6 @@ int RunWindow(app::GameRun& run, const app::Options& options) {
         engine::ui::UISystem::Of(run.world()).SetScreenSize(glm::vec2(size));
     };
     window.beforeStep = [&run, &window](engine::World&, double) {
-        Talvex::ThreadUtility::InvokeAwaitingCallbacks();
         if (run.autoplayDone()) window.RequestQuit();
     };
     window.overlay().statusText = [&run] { return run.StatusText(); };
@@ -86,12 +80,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "truckpark: --screenshot needs the window; leave out --headless\n");
         return 2;
     }
-
-    Talvex::ThreadUtility::SetMainThreadId();
-    engine::Random::Global().Seed(options.seed);
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
-    engine::Settings::Open(dataDir);
 
     app::GameRun run(options);
     if (!run.Start()) return 4;

@@ -1,14 +1,14 @@
 #pragma once
-// The game scene in a headless world on a virtual clock, with the autoplay
-// driver, for the game's benchmarks.
+// The game as the program starts it (the game's host), headless on a virtual
+// clock, with the autoplay driver, for the game's benchmarks.
 #include <filesystem>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Notification.h"
 #include "engine/core/World.h"
 #include "game/autoplay/AutoplayDriver.h"
+#include "game/host/GameHost.h"
 
 namespace bench_game {
 
@@ -18,7 +18,7 @@ public:
     explicit GameBenchRun(int levelIndex);
     ~GameBenchRun();
 
-    engine::World& world() { return *world_; }
+    engine::World& world() { return host_->world(); }
     // Frames of one physics step each, as the headless program runs them.
     void Step(double seconds = 1.0 / 50.0);
     // Steps until the driver has reported `count` attempts (or `maxSeconds` of game time pass).
@@ -27,7 +27,7 @@ public:
 
 private:
     std::filesystem::path dir_;
-    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<game::GameHost> host_;
     std::vector<game::AutoplayResult> results_;
     engine::Subscription finished_;
 };

@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "bench/support/WindowBench.h"
 #include "engine/render/RenderApp.h"
+#include "game/art/GameArt.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Scene {
 Scene* TheScene() {
     static Scene* scene = [] {
         auto* s = new Scene;
+        game::art::RegisterGameArt();  // the demo scene wears the game's pictures
         engine::RenderAppOptions options;
         options.window.title = "render bench";
         options.window.vsync = false;  // measure the work, not the display's rate

@@ -251,10 +251,8 @@ bool TemplateExists(std::string_view name) { return Content::TemplateExists(name
 
 const std::filesystem::path& Content::Root() {
     auto& s = S();
-    if (s.root.empty()) {
-        const char* env = std::getenv("TP_CONTENT_DIR");
-        s.root = env && *env ? std::filesystem::path(env) : std::filesystem::path(TP_DEFAULT_CONTENT_DIR);
-    }
+    // The host sets the process's content folder; until then, the one the build was made from.
+    if (s.root.empty()) s.root = TP_DEFAULT_CONTENT_DIR;
     return s.root;
 }
 

@@ -38,7 +38,7 @@ class World;
 
 class Content {
 public:
-    // The content folder: TP_CONTENT_DIR, else the folder set here, else the source tree's.
+    // The content folder: the one set here (by the framework host), else the source tree's.
     static const std::filesystem::path& Root();
     static void SetRoot(std::filesystem::path root);
 

@@ -11,6 +11,7 @@
 // removed during a raise is not called after its removal. The list is swapped
 // atomically, so subscribing and unsubscribing are safe from any thread.
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>

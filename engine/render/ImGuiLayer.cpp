@@ -114,37 +114,46 @@ void ImGuiLayer::BeginFrame(glm::vec2 drawableSize, float deltaSeconds) {
     ImGui::NewFrame();
 }
 
-void ImGuiLayer::Paint(const UiDrawList& items) {
+void ImGuiLayer::Paint(const ui::DrawList& items) {
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    for (const UiDrawItem& item : items) {
-        if (item.colour.a <= 0.002f) continue;
-        if (item.kind == UiDrawItem::Kind::Picture) PaintPicture(dl, item);
+    for (const ui::UIDrawItem& item : items) {
+        if (item.color.a <= 0.002f) continue;
+        if (item.clipped) {  // a RectMask2D above: clip to its rectangle (screen y runs up, ImGui's down)
+            const glm::vec2 lo = item.clipRect.min, hi = item.clipRect.max();
+            dl.PushClipRect(ImVec2(lo.x, size_.y - hi.y), ImVec2(hi.x, size_.y - lo.y), true);
+        }
+        if (item.kind == ui::UIDrawItem::Kind::Image) PaintPicture(dl, item);
         else PaintText(dl, item);
+        if (item.clipped) dl.PopClipRect();
     }
 }
 
-void ImGuiLayer::PaintPicture(ImDrawList& dl, const UiDrawItem& item) {
-    const float amount = item.fill == UiFillMethod::None ? 1.0f : std::clamp(item.fillAmount, 0.0f, 1.0f);
+void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
+    const bool filled = item.imageType == ui::ImageType::Filled;
+    const float amount = filled ? std::clamp(item.fillAmount, 0.0f, 1.0f) : 1.0f;
     if (amount <= 0) return;
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(renderer_->TextureFor(item.picture)));
-    const ImU32 col = Colour(item.colour);
-    // (s, t) in the element's rectangle, 0..1 from its bottom-left, to screen pixels (top-left origin).
+    const ImU32 col = Colour(item.color);
+    // (s, t) in the element's rectangle, 0..1 from its bottom-left, to screen
+    // pixels (top-left origin). Corners run bottom-left, top-left, top-right, bottom-right.
     auto at = [&](float s, float t) {
-        const glm::vec2 bottom = glm::mix(item.corners[0], item.corners[1], s);
-        const glm::vec2 top = glm::mix(item.corners[3], item.corners[2], s);
+        const glm::vec2 bottom = glm::mix(item.corners[0], item.corners[3], s);
+        const glm::vec2 top = glm::mix(item.corners[1], item.corners[2], s);
         const glm::vec2 p = glm::mix(bottom, top, t);
         return ImVec2(p.x, size_.y - p.y);
     };
-    auto uv = [&](float s, float t) { return ImVec2(item.uvRect.x + s * item.uvRect.z, item.uvRect.y + (1 - t) * item.uvRect.w); };
+    auto uv = [](float s, float t) { return ImVec2(s, 1 - t); };
 
-    if (item.fill != UiFillMethod::Radial360) {
+    const bool radial = filled && item.fillMethod != ui::FillMethod::Horizontal && item.fillMethod != ui::FillMethod::Vertical;
+    if (!radial) {
         float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
-        if (item.fill == UiFillMethod::Horizontal) (item.fillOrigin == 1 ? s0 : s1) = item.fillOrigin == 1 ? 1 - amount : amount;
-        if (item.fill == UiFillMethod::Vertical) (item.fillOrigin == 1 ? t0 : t1) = item.fillOrigin == 1 ? 1 - amount : amount;
+        if (filled && item.fillMethod == ui::FillMethod::Horizontal) (item.fillOrigin == 1 ? s0 : s1) = item.fillOrigin == 1 ? 1 - amount : amount;
+        if (filled && item.fillMethod == ui::FillMethod::Vertical) (item.fillOrigin == 1 ? t0 : t1) = item.fillOrigin == 1 ? 1 - amount : amount;
         dl.AddImageQuad(texture, at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1), uv(s0, t0), uv(s1, t0), uv(s1, t1), uv(s0, t1), col);
         return;
     }
-    // Radial: a fan from the centre sweeping amount x 360 degrees from the origin side.
+    // Radial (quarter and half fills draw as full ones): a fan from the
+    // centre sweeping amount x 360 degrees from the origin side.
     const float startAngle = glm::radians(-90.0f + 90.0f * static_cast<float>(item.fillOrigin % 4));  // 0 = bottom
     const float sweep = glm::radians(360.0f * amount) * (item.fillClockwise ? -1.0f : 1.0f);
     const int steps = std::max(2, static_cast<int>(std::ceil(64 * amount)));
@@ -167,22 +176,24 @@ void ImGuiLayer::PaintPicture(ImDrawList& dl, const UiDrawItem& item) {
     dl.PopTextureID();
 }
 
-void ImGuiLayer::PaintText(ImDrawList& dl, const UiDrawItem& item) {
+void ImGuiLayer::PaintText(ImDrawList& dl, const ui::UIDrawItem& item) {
     if (item.text.empty() || item.fontSize <= 0.5f) return;
     glm::vec2 mn = item.corners[0], mx = item.corners[0];
     for (const auto& c : item.corners) {
         mn = glm::min(mn, c);
         mx = glm::max(mx, c);
     }
+    // TextAnchor runs upper, middle, lower rows of left, centre, right.
+    const int column = static_cast<int>(item.alignment) % 3, row = static_cast<int>(item.alignment) / 3;
     const float wrapWidth = item.wrap ? std::max(1.0f, mx.x - mn.x) : 0.0f;
     const ImVec2 size = font_->CalcTextSizeA(item.fontSize, FLT_MAX, wrapWidth, item.text.c_str());
     float x = mn.x;
-    if (item.align == UiTextAlign::Center) x = (mn.x + mx.x - size.x) * 0.5f;
-    if (item.align == UiTextAlign::Right) x = mx.x - size.x;
+    if (column == 1) x = (mn.x + mx.x - size.x) * 0.5f;
+    if (column == 2) x = mx.x - size.x;
     float top = mx.y;  // screen y of the text's top edge (y up)
-    if (item.verticalAlign == UiTextVerticalAlign::Middle) top = (mn.y + mx.y + size.y) * 0.5f;
-    if (item.verticalAlign == UiTextVerticalAlign::Bottom) top = mn.y + size.y;
-    dl.AddText(font_, item.fontSize, ImVec2(std::round(x), std::round(size_.y - top)), Colour(item.colour), item.text.c_str(),
+    if (row == 1) top = (mn.y + mx.y + size.y) * 0.5f;
+    if (row == 2) top = mn.y + size.y;
+    dl.AddText(font_, item.fontSize, ImVec2(std::round(x), std::round(size_.y - top)), Colour(item.color), item.text.c_str(),
                nullptr, wrapWidth);
 }
 

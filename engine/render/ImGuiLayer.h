@@ -11,7 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlResources.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/DrawList.h"
 
 struct ImDrawData;
 struct ImDrawList;
@@ -40,16 +40,17 @@ public:
     bool wantsMouse() const;
 
     void BeginFrame(glm::vec2 drawableSize, float deltaSeconds);
-    // Paints UI items (screen pixels, origin bottom-left) under the panels.
-    void Paint(const UiDrawList& items);
+    // Paints engine/ui's items (screen pixels, origin bottom-left) under the
+    // panels, in order, each clipped to its mask rectangle when it has one.
+    void Paint(const ui::DrawList& items);
     void EndFrame();  // renders everything into the current framebuffer
 
     ImFont* font() const { return font_; }
     bool usingFallbackFont() const { return fallbackFont_; }
 
 private:
-    void PaintPicture(ImDrawList& dl, const UiDrawItem& item);
-    void PaintText(ImDrawList& dl, const UiDrawItem& item);
+    void PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item);
+    void PaintText(ImDrawList& dl, const ui::UIDrawItem& item);
     void RenderDrawData(ImDrawData& data);
 
     ImGuiContext* context_ = nullptr;

@@ -22,11 +22,15 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/DevOverlay.h"
-#include "engine/render/UiDrawList.h"
 #include "engine/render/Window.h"
 #include "engine/render/WorldGeometry.h"
+#include "engine/ui/DrawList.h"
 
 namespace engine {
+
+// The UI a program hands over each frame: engine/ui's draw items, as
+// UISystem::BuildDrawList makes them.
+using UiDrawList = ui::DrawList;
 
 class ImGuiLayer;
 class Renderer;

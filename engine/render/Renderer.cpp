@@ -14,7 +14,8 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/render/Pictures.h"
+#include "engine/graphics/Picture.h"
+#include "engine/render/RendererPictures.h"
 #include "engine/render/Shaders.h"
 
 namespace engine {
@@ -93,7 +94,7 @@ bool Renderer::Init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, colour)));
     glBindVertexArray(0);
-    PictureLibrary::RegisterBuiltIns();
+    RegisterRendererPictures();
     return true;
 }
 

@@ -6,14 +6,13 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/render/SoundSynth.h"
 
 namespace engine {
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [name, clip] : clips_) Mix_FreeChunk(clip->chunk);
+    for (auto& [name, clip] : clips_) Release(*clip);
     clips_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -34,40 +33,61 @@ bool SdlAudio::Open(std::string& error) {
     channels_ = std::max(1, channels);
     Mix_AllocateChannels(32);
     open_ = true;
-    for (const std::string& name : BuiltInClipNames()) RegisterClip(name, SynthesizeClip(name, rate_));
+    for (const std::string& name : ClipLibrary::Names()) ClipFor(name);  // no conversion on the first play
     return true;
 }
 
-void SdlAudio::RegisterClip(const std::string& name, const std::vector<float>& samples) {
-    if (!open_ || samples.empty()) return;
+void SdlAudio::Release(Clip& clip) {
+    if (!clip.chunk) return;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_GetChunk(ch) == clip.chunk) Mix_HaltChannel(ch);
+    // Voices of the old sound are over; forgetting them now keeps a new chunk
+    // at a reused address from passing for theirs.
+    std::erase_if(voices_, [&](const auto& entry) { return entry.second.chunk == clip.chunk; });
+    Mix_FreeChunk(clip.chunk);
+    clip.chunk = nullptr;
+}
+
+const SdlAudio::Clip* SdlAudio::ClipFor(std::string_view name) {
+    if (!open_) return nullptr;
+    std::shared_ptr<const AudioClip> source = ClipLibrary::Find(name);
+    auto it = clips_.find(name);
+    if (it != clips_.end() && it->second->source == source) return it->second.get();
+    if (it != clips_.end()) {  // replaced in the library (or gone from it): the old sound goes
+        Release(*it->second);
+        clips_.erase(it);
+    }
+    if (!source) return nullptr;
+    const AudioClip device = source->Resampled(rate_);
     auto clip = std::make_unique<Clip>();
-    clip->pcm.reserve(samples.size() * size_t(channels_));
-    for (float s : samples) {
+    clip->source = std::move(source);
+    clip->pcm.reserve(device.samples.size() * size_t(channels_));
+    for (float s : device.samples) {
         const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767));
         for (int c = 0; c < channels_; ++c) clip->pcm.push_back(v);
     }
-    clip->seconds = static_cast<float>(samples.size()) / static_cast<float>(rate_);
+    clip->seconds = device.seconds();
     clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm.data()),
                                     static_cast<Uint32>(clip->pcm.size() * sizeof(std::int16_t)));
-    if (auto it = clips_.find(name); it != clips_.end()) {
-        for (int ch = 0; ch < 32; ++ch)
-            if (Mix_GetChunk(ch) == it->second->chunk) Mix_HaltChannel(ch);
-        Mix_FreeChunk(it->second->chunk);
+    if (!clip->chunk) {
+        Log::Warning("sound clip '{}': {}", name, Mix_GetError());
+        return nullptr;
     }
-    clips_[name] = std::move(clip);
+    return clips_.emplace(std::string(name), std::move(clip)).first->second.get();
 }
 
 std::optional<float> SdlAudio::ClipLength(std::string_view clip) {
-    auto it = clips_.find(clip);
-    if (it == clips_.end()) return std::nullopt;
-    return it->second->seconds;
+    const std::shared_ptr<const AudioClip> source = ClipLibrary::Find(clip);
+    if (!source) return std::nullopt;
+    return source->seconds();
 }
 
 SdlAudio::Voice* SdlAudio::Live(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return nullptr;
-    // The channel may have finished and been given to another sound since.
-    if (it->second.channel < 0 || Mix_GetChunk(it->second.channel) != it->second.chunk) {
+    // The channel may have finished, or been given to another sound since.
+    const int channel = it->second.channel;
+    if (channel < 0 || !Mix_Playing(channel) || Mix_GetChunk(channel) != it->second.chunk) {
         voices_.erase(it);
         return nullptr;
     }
@@ -80,21 +100,20 @@ void SdlAudio::ApplyVolume(const Voice& v) {
 }
 
 void SdlAudio::Play(VoiceId voice, std::string_view clip, const VoiceParams& params) {
-    if (!open_) return;
-    auto it = clips_.find(clip);
-    if (it == clips_.end()) return;
+    const Clip* found = ClipFor(clip);
+    if (!found) return;
     Stop(voice);
-    const int channel = Mix_PlayChannel(-1, it->second->chunk, params.loop ? -1 : 0);
+    const int channel = Mix_PlayChannel(-1, found->chunk, params.loop ? -1 : 0);
     if (channel < 0) return;  // every channel busy: this sound is dropped
     for (auto v = voices_.begin(); v != voices_.end();)  // the channel's previous voice is over
         v = v->second.channel == channel ? voices_.erase(v) : std::next(v);
     Voice& v = voices_[voice];
-    v = {channel, it->second->chunk, params};
+    v = {channel, found->chunk, params};
     ApplyVolume(v);
 }
 
 bool SdlAudio::PlayOnce(const std::string& clip, float volume) {
-    if (!open_ || !clips_.count(clip)) return false;
+    if (!ClipFor(clip)) return false;
     static VoiceId next = VoiceId(1) << 62;  // away from the AudioSystem's ids
     Play(next++, clip, {volume, 1, false, false});
     return true;

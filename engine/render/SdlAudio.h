@@ -1,14 +1,21 @@
 #pragma once
 // Sound output on SDL2_mixer for the world's AudioSystem (engine/fx). Clips
-// are synthesised at start (SoundSynth.h) or registered from samples; voices
-// map onto mixer channels. The mixer cannot change pitch, so pitch is ignored.
+// come from engine/fx's ClipLibrary: each is converted to the device's rate
+// and channels when it is first needed (all known ones when the device opens),
+// and again when the library's clip under its name is replaced, so clips
+// registered after opening play too. Voices map onto mixer channels. The
+// mixer cannot change pitch, so pitch is ignored.
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/fx/AudioBackend.h"
+#include "engine/fx/ClipLibrary.h"
 
 struct Mix_Chunk;
 
@@ -21,14 +28,12 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Opens the audio device and synthesises the built-in clips. False (with
-    // error) when there is no device; the game then runs silent.
+    // Opens the audio device and converts the clips registered so far. False
+    // (with error) when there is no device; the game then runs silent.
     bool Open(std::string& error);
     bool isOpen() const { return open_; }
     int sampleRate() const { return rate_; }
 
-    // Mono samples in [-1, 1] at sampleRate().
-    void RegisterClip(const std::string& name, const std::vector<float>& samples);
     // Plays a clip once outside any voice (UI clicks); returns false for an unknown clip.
     bool PlayOnce(const std::string& clip, float volume = 1);
 
@@ -39,9 +44,12 @@ public:
     void Pause(VoiceId voice, bool paused) override;
     void SetListenerEnabled(bool enabled) override;
     bool listenerEnabled() const { return listener_; }
+    // Whether the voice is still sounding (not finished, stopped or dropped).
+    bool IsPlaying(VoiceId voice) { return Live(voice) != nullptr; }
 
 private:
     struct Clip {
+        std::shared_ptr<const AudioClip> source;  // what the library held when converted
         std::vector<std::int16_t> pcm;  // interleaved in the device's channel count
         Mix_Chunk* chunk = nullptr;
         float seconds = 0;
@@ -51,6 +59,9 @@ private:
         Mix_Chunk* chunk = nullptr;
         VoiceParams params;
     };
+    // The device form of the library's clip, converted when new or replaced; null when unknown.
+    const Clip* ClipFor(std::string_view name);
+    void Release(Clip& clip);
     Voice* Live(VoiceId voice);
     void ApplyVolume(const Voice& v);
 

@@ -5,16 +5,13 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasScale.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui {
 
 float Canvas::ScaleFactorFor(glm::vec2 screen) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
-    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    const float w = std::log2(screen.x / referenceResolution.x);
-    const float h = std::log2(screen.y / referenceResolution.y);
-    return std::pow(2.0f, w + (h - w) * m);
+    return CanvasScale{referenceResolution, matchWidthOrHeight}.ScaleFor(screen);
 }
 
 void Canvas::Fit(glm::vec2 screen) {

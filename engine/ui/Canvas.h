@@ -1,8 +1,7 @@
 #pragma once
 // The root of a screen-space UI. Its rectangle covers the screen in canvas
 // units: the reference resolution (1920x1080, landscape) scaled to the
-// screen by a factor blended between matching the width and the height
-// (in log space, so the blend is fair for any aspect). Canvases draw in
+// screen as CanvasScale.h describes. Canvases draw in
 // order of sortingOrder, then of creation; a canvas below another canvas is
 // part of that canvas's tree.
 #include <glm/glm.hpp>
@@ -18,7 +17,7 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 = match width, 1 = match height
     int sortingOrder = 0;
 
-    // Canvas units to pixels for a screen size.
+    // Canvas units to pixels for a screen size (CanvasScale with this canvas's settings).
     float ScaleFactorFor(glm::vec2 screenSize) const;
     float scaleFactor() const { return scaleFactor_; }
     // The canvas's own rectangle (canvas units, origin at its centre).

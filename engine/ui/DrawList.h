@@ -1,8 +1,11 @@
 #pragma once
-// What a renderer needs to draw the UI, in drawing order (back to front).
-// Pointers stay valid until the end of the frame they were built in.
+// What a renderer needs to draw the UI, in drawing order (back to front):
+// UISystem::BuildDrawList fills it, engine/render paints it as it stands.
+// Object pointers stay valid until the end of the frame they were built in;
+// items made by other code (texts projected from the 3D scene) leave them null.
 #include <array>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,7 +32,8 @@ struct UIDrawItem {
     float rotationDegrees = 0;  // about the screen normal, counter-clockwise
     // The graphic's colour times its control tint, alpha times every canvas group above.
     glm::vec4 color{1};
-    // Clip rectangle from RectMask2D ancestors (screen pixels), when clipped.
+    // Clip rectangle from RectMask2D ancestors (screen pixels), when clipped;
+    // the renderer draws only what lies inside it.
     bool clipped = false;
     Rect clipRect{};
     int canvasIndex = 0;  // position of the canvas in drawing order
@@ -52,6 +56,8 @@ struct UIDrawItem {
     float lineSpacing = 1;
     bool wrap = true;
 };
+
+using DrawList = std::vector<UIDrawItem>;
 
 // A text placed in the 3D scene.
 struct WorldLabelDrawItem {

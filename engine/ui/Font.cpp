@@ -63,40 +63,11 @@ void Font::Register(Font font) {
     r.list.push_back(std::move(font));
 }
 
-std::u32string DecodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        char32_t c;
-        if (DecodeUtf8Step(s, i, c)) {
-            out.push_back(c);
-            continue;
-        }
-        out.push_back(0xFFFD);
-        // A sequence cut short at the end of the text is one bad character, not one per byte.
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        bool tail = i + length > s.size();
-        for (std::size_t k = i + 1; tail && k < s.size(); ++k)
-            tail = (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
-        if (tail) break;
-        ++i;
-    }
-    return out;
-}
-
-std::string EncodeUtf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t c : text) AppendUtf8(out, c);
-    return out;
-}
-
 std::string DrawableText(const Font& font, std::string_view text) {
-    std::u32string cps = DecodeUtf8(text);
+    std::u32string cps = engine::DecodeUtf8(text);
     for (char32_t& c : cps)
         if (!font.HasGlyph(c)) c = U'?';
-    return EncodeUtf8(cps);
+    return engine::EncodeUtf8(cps);
 }
 
 }  // namespace engine::ui

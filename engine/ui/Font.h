@@ -23,10 +23,9 @@ struct Font {
     static void Register(Font font);
 };
 
-// UTF-8 to code points; malformed bytes become U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
 // The text as the font will draw it: missing characters replaced by '?'.
+// Malformed UTF-8 reads as U+FFFD (engine/core/Utf8.h), so it too shows as
+// '?' unless the font has that character.
 std::string DrawableText(const Font& font, std::string_view text);
 
 }  // namespace engine::ui

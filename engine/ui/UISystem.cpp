@@ -236,9 +236,9 @@ void UISystem::LayOut(Entry& e, const Canvas& canvas) {
 
 // ---------------------------------------------------------------- drawing
 
-std::vector<UIDrawItem> UISystem::BuildDrawList() {
+DrawList UISystem::BuildDrawList() {
     Refresh();
-    std::vector<UIDrawItem> items;
+    DrawList items;
     items.reserve(nodes_.size());
     for (const Node& n : nodes_) {
         const Graphic* gr = n.graphic;

@@ -47,7 +47,7 @@ public:
 
     // Lays out every canvas and records what is drawn and hit, in order.
     void Refresh();
-    std::vector<UIDrawItem> BuildDrawList();
+    DrawList BuildDrawList();
     std::vector<WorldLabelDrawItem> BuildWorldLabels();
 
     // The topmost raycast target at a screen point (after a fresh layout), or null.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/ProcessState.h"
+
 namespace engine::vehicle {
 namespace {
 struct State {
@@ -14,6 +16,7 @@ State& S() {
 }
 float Unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Signed(float v) { return std::clamp(v, -1.0f, 1.0f); }
+const ProcessState::Entry kReset{"engine.player-input", [] { PlayerInput::Reset(); }};
 }  // namespace
 
 MobileController PlayerInput::mobileController() { return S().mode; }

@@ -1,6 +1,7 @@
 #include "engine/vehicle/PlayerVehicle.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ProcessState.h"
 #include "engine/vehicle/VehicleController.h"
 
 namespace engine::vehicle {
@@ -9,6 +10,7 @@ Ref<VehicleController>& Slot() {
     static Ref<VehicleController> current;
     return current;
 }
+const ProcessState::Entry kReset{"engine.player-vehicle", [] { Slot() = nullptr; }};
 }  // namespace
 
 void PlayerVehicle::Register(VehicleController* vehicle, bool controllable) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/host/ConfigNodeReader.h"
+#include "framework/config/ConfigNodeReader.h"
 #include "framework/logging/Severity.h"
 
 #include <cstdint>

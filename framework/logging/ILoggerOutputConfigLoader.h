@@ -14,6 +14,8 @@ public:
     // The configuration, or nullptr when there is none.
     virtual LoggerOutputConfigPtr Load() = 0;
     virtual bool AutogenerateCategories() const = 0;
+    // Reads the configuration again (its source moved or changed) and announces a change.
+    virtual void Reload() {}
     // The logger listens here; a loader raises it when its configuration was replaced.
     void SetConfigChangedHandler(ChangedHandler handler) { changed_ = std::move(handler); }
 

@@ -57,6 +57,8 @@ public:
     static void SetAutogenerateCategories(bool value) { Instance().SetAutogenerateCategories(value); }
     static void AddConfig(FilteredLogger::LoggerOutputConfigPtr config) { Instance().AddConfig(std::move(config)); }
     static void RemoveConfig(const FilteredLogger::LoggerOutputConfigPtr& config) { Instance().RemoveConfig(config); }
+    // Every loader reads its configuration again (the host repointed the configuration store).
+    static void ReloadConfigurations() { Instance().ReloadConfigurations(); }
 
     // Whether a message from the calling function would pass the default configuration (or the
     // active configuration made from outputConfig). Priority 0 when none is given.

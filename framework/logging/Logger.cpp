@@ -102,6 +102,16 @@ std::optional<OutputConfiguration> Logger::ProcessConfig(const LoggerOutputConfi
     return result;
 }
 
+void Logger::ReloadConfigurations() {
+    for (auto& loader : loaders_) {
+        try {
+            loader->Reload();
+        } catch (const std::exception& e) {
+            engine::Log::Error("Logger configuration loader failed: {}", e.what());
+        }
+    }
+}
+
 void Logger::AddConfig(LoggerOutputConfigPtr config) {
     if (!config) return;
     std::lock_guard lock(writeMutex_);

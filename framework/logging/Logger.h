@@ -56,6 +56,8 @@ public:
     void SetAutogenerateCategories(bool value) { autogenerateCategories_.store(value, std::memory_order_relaxed); }
 
     void AddConfig(LoggerOutputConfigPtr config);
+    // Asks every loader to read its configuration again (the configuration store was repointed).
+    void ReloadConfigurations();
     void RemoveConfig(const LoggerOutputConfigPtr& config);
 
     // Against the default configuration. categories: in/out, nullptr = absent (derived from site).

@@ -1,6 +1,6 @@
 #include "framework/logging/LoggerConfiguratorConfigNode.h"
 
-#include "framework/host/BuildKind.h"
+#include "framework/config/BuildKind.h"
 #include "framework/logging/EngineLogOutput.h"
 #include "framework/logging/OutputRegistry.h"
 

@@ -8,7 +8,7 @@
 //   predefinedCategories: { "name": ..., "categories": [ CategoryConfig... ], "disableNameChanges": ..., ... }
 //   customCategories: [ { "category": "Talvex.Privacy", "logTypeFilter": 4, "minimumPriority": 0 } ]
 //   groupedCategories: [ { "name": ..., "categories": [ ... ] } ]
-#include "framework/host/ConfigNodeReader.h"
+#include "framework/config/ConfigNodeReader.h"
 #include "framework/logging/ILoggerOutputConfig.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "framework/logging/LoggerConfiguratorOutputLoader.h"
 
-#include "framework/host/Core.h"
+#include "framework/config/ConfigurationStore.h"
 
 namespace Talvex::FilteredLogger {
 namespace {
 
 std::shared_ptr<const LoggerConfiguratorConfigNode> ReadNode() {
-    auto node = Core::Config().GetDeserializedPropertyTree<LoggerConfiguratorConfigNode>(
+    auto node = ConfigurationStore::Shared().GetDeserializedPropertyTree<LoggerConfiguratorConfigNode>(
         LoggerConfiguratorConfigNode::Key);
     if (!node) return nullptr;
     return std::make_shared<const LoggerConfiguratorConfigNode>(std::move(*node));
@@ -27,7 +27,7 @@ bool LoggerConfiguratorOutputLoader::AutogenerateCategories() const {
 }
 
 void LoggerConfiguratorOutputLoader::Reload() {
-    Core::Config().Reload();
+    ConfigurationStore::Shared().Reload();
     auto node = ReadNode();
     std::shared_ptr<const LoggerConfiguratorConfigNode> old;
     {

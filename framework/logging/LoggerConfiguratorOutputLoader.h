@@ -7,7 +7,7 @@
 
 namespace Talvex::FilteredLogger {
 
-// Loads the "logger" node from the framework's configuration store (Talvex::Core::Config()).
+// Loads the "logger" node from the framework's configuration store (Talvex::ConfigurationStore::Shared(), which the host hands out as Core::Config()).
 class LoggerConfiguratorOutputLoader final : public ILoggerOutputConfigLoader {
 public:
     static constexpr const char* FullName = "Talvex.FilteredLogger.LoggerConfiguratorOutputLoader";
@@ -18,7 +18,7 @@ public:
     bool AutogenerateCategories() const override;
 
     // Reads the node again (after its file changed) and announces the change to the logger.
-    void Reload();
+    void Reload() override;
 
 private:
     mutable std::mutex mutex_;

@@ -5,6 +5,10 @@
 namespace Talvex::FilteredLogger {
 
 void LoggerConfiguratorService::Initialize(const std::function<void(bool)>& completed) {
+    if (initialized_) {
+        if (completed) completed(true);
+        return;
+    }
     LoggerConfiguratorOutputLoader loader;
     config_ = std::static_pointer_cast<const LoggerConfiguratorConfigNode>(loader.Load());
     initialized_ = true;

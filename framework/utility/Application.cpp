@@ -1,15 +1,11 @@
 #include "framework/utility/Application.h"
 
-#include "framework/host/BuildKind.h"
+#include "framework/config/BuildKind.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 namespace Talvex {
 namespace {
-
-constexpr const char* kApplicationFolder = "truckpark";
 
 struct State {
     std::mutex mutex;
@@ -20,14 +16,6 @@ struct State {
 State& TheState() {
     static State state;
     return state;
-}
-
-std::string FromEnvironment(const char* xdgVariable, const char* homeFallback) {
-    if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg)
-        return (std::filesystem::path(xdg) / kApplicationFolder).string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (std::filesystem::path(home) / homeFallback / kApplicationFolder).string();
-    return (std::filesystem::temp_directory_path() / kApplicationFolder).string();
 }
 
 template <class T> T Get(T ApplicationRuntimeValues::*field) {
@@ -46,11 +34,8 @@ template <class T> void Set(T ApplicationRuntimeValues::*field, T value) {
 
 ApplicationRuntimeValues Application::DefaultRuntimeValues() {
     ApplicationRuntimeValues values;
-    const char* content = std::getenv("TP_CONTENT_DIR");
-    values.dataPath = content && *content ? content : TP_DEFAULT_CONTENT_DIR;
+    values.dataPath = TP_DEFAULT_CONTENT_DIR;
     values.streamingAssetsPath = values.dataPath;
-    values.persistentDataPath = FromEnvironment("XDG_DATA_HOME", ".local/share");
-    values.temporaryCachePath = FromEnvironment("XDG_CACHE_HOME", ".cache");
     values.isBatchMode = false;
     values.applicationIsPlaying = true;
     values.isDevelopmentBuild = CurrentBuildKind() != BuildKind::Release;

@@ -22,10 +22,10 @@ public:
 
     // Reads the values from the runtime source.
     static void CacheRuntimeValues();
-    // Where CacheRuntimeValues reads from. The default source: data and streaming-assets paths are
-    // the content folder (TP_CONTENT_DIR or the build's content folder), persistent data is
-    // $XDG_DATA_HOME/truckpark (or ~/.local/share/truckpark), the cache is $XDG_CACHE_HOME/truckpark
-    // (or ~/.cache/truckpark), not batch mode, playing, development unless a release build.
+    // Where CacheRuntimeValues reads from. The framework host sets it to the process's folders
+    // (content, data, cache) and caches the values at start-up. Without a source the defaults hold:
+    // the build's content folder, no persistent or cache folder, playing, development unless a
+    // release build.
     static void SetRuntimeSource(RuntimeSource source);
     static ApplicationRuntimeValues DefaultRuntimeValues();
 

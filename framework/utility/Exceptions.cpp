@@ -59,8 +59,8 @@ void Exceptions::Deinitialize() {
 
 bool Exceptions::ThrowExceptions() { return g_throwExceptions.load(); }
 
-Notification<const std::exception&>& Exceptions::WouldThrow() {
-    static Notification<const std::exception&> notification;
+engine::Notification<const std::exception&>& Exceptions::WouldThrow() {
+    static engine::Notification<const std::exception&> notification;
     return notification;
 }
 

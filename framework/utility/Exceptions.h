@@ -2,8 +2,8 @@
 // The framework's way to report a programming error. Depending on the diagnostics setting
 // "throwExceptions" the error is raised to the caller, or announced through WouldThrow and logged
 // to the engine log while the caller goes on.
+#include "engine/core/Notification.h"
 #include "framework/utility/DiagnosticsConfig.h"
-#include "framework/utility/Notification.h"
 
 #include <exception>
 #include <type_traits>
@@ -28,8 +28,9 @@ public:
         ReportNotThrown(exception);
     }
 
-    // Raised with the error that was not thrown.
-    static Notification<const std::exception&>& WouldThrow();
+    // Raised with the error that was not thrown. Subscribing is safe from any
+    // thread; the handler goes when its Subscription does.
+    static engine::Notification<const std::exception&>& WouldThrow();
 
 private:
     static void ReportNotThrown(const std::exception& exception);

@@ -20,14 +20,15 @@ icu::Locale LocaleFor(std::string_view culture) {
     return icu::Locale(std::string(culture).c_str());
 }
 
+// Text goes in and out of ICU through the engine's codec, so malformed input
+// is replaced as everywhere else rather than by ICU's own rules.
 icu::UnicodeString FromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const std::u16string units = ToUtf16(text);
+    return icu::UnicodeString(units.data(), static_cast<int32_t>(units.size()));
 }
 
-std::string ToUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+std::string Utf8Of(const icu::UnicodeString& text) {
+    return ToUtf8(std::u16string_view(text.getBuffer(), static_cast<std::size_t>(text.length())));
 }
 
 // Index of the first code point that is not white space, or -1.
@@ -95,13 +96,13 @@ std::runtime_error ValidationError(const std::string& original, const std::strin
 std::string TextUtility::ToUpper(std::string_view item, std::string_view culture) {
     auto text = FromUtf8(item);
     text.toUpper(LocaleFor(culture));
-    return ToUtf8(text);
+    return Utf8Of(text);
 }
 
 std::string TextUtility::ToLower(std::string_view item, std::string_view culture) {
     auto text = FromUtf8(item);
     text.toLower(LocaleFor(culture));
-    return ToUtf8(text);
+    return Utf8Of(text);
 }
 
 std::string TextUtility::ToCase(std::string_view item, TextCaseFormat format, std::string_view culture) {
@@ -139,14 +140,14 @@ std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view 
         result.append(icu::UnicodeString(piece, 0, first)).append(head).append(rest);
         if (i + 1 < count || endsWithDelimiter) result.append(delim);
     }
-    return ToUtf8(result);
+    return Utf8Of(result);
 }
 
 std::string TextUtility::ToTitleCase(std::string_view item, std::string_view culture) {
     auto text = FromUtf8(item);
     text.toLower(LocaleFor(culture));
     text.toTitle(nullptr, icu::Locale::getDefault());
-    return ToUtf8(text);
+    return Utf8Of(text);
 }
 
 std::string TextUtility::GetNonWrappedVisualStringFromBdiString(std::string_view text, bool, TextCaseFormat caseFormat,
@@ -175,7 +176,7 @@ bool TextUtility::IsAnyCharacterRightToLeft(std::u16string_view text) {
         try {
             if (IsCharacterRAndAlCat(text, i)) return true;
         } catch (const std::exception& e) {
-            throw ValidationError(Talvex::ToUtf8(text), HexDump(text), e.what());
+            throw ValidationError(ToUtf8(text), HexDump(text), e.what());
         }
         const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
         i += pair ? 2 : 1;

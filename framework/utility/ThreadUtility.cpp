@@ -1,5 +1,6 @@
 #include "framework/utility/ThreadUtility.h"
 
+#include "engine/core/ProcessState.h"
 #include "framework/logging/Log.h"
 #include "framework/utility/ExceptionText.h"
 #include "framework/utility/ThreadExceptions.h"
@@ -42,6 +43,10 @@ struct PendingCallback {
 std::atomic<PendingCallback*> g_pending{nullptr};
 std::atomic<std::thread::id> g_mainThreadId{};
 std::atomic<bool> g_wasDispatched{false};
+
+// A run that ends drops what it left queued, so the next one starts clean.
+const engine::ProcessState::Entry kReset{"framework.main-thread-callbacks",
+                                         [] { ThreadUtility::DiscardAwaitingCallbacks(); }};
 
 // A missing target has no name of its own to lend the thread.
 std::string ThreadName(const std::string& given, bool hasTarget) {
@@ -143,6 +148,14 @@ void ThreadUtility::ExecuteOnMainThread(Callback callback) {
     }
     if (onMainThread) callback();
     else Push(std::move(callback));
+}
+
+void ThreadUtility::DiscardAwaitingCallbacks() {
+    PendingCallback* taken = g_pending.exchange(nullptr, std::memory_order_acquire);
+    while (taken) {
+        std::unique_ptr<PendingCallback> node(taken);
+        taken = node->next;
+    }
 }
 
 void ThreadUtility::InvokeAwaitingCallbacks() {

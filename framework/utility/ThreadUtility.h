@@ -3,7 +3,7 @@
 //
 // Start-up, once, on the main thread, before anything is dispatched:
 //     Talvex::ThreadUtility::SetMainThreadId();
-// Every frame, on the main thread, after the host's own per-frame work:
+// Every frame, on the main thread (the framework host's per-frame pump does it):
 //     Talvex::ThreadUtility::InvokeAwaitingCallbacks();
 // From any thread:
 //     Talvex::ThreadUtility::ExecuteOnMainThread([result] { Apply(result); });
@@ -44,6 +44,8 @@ public:
     static void ExecuteOnMainThread(Callback callback);
     // Runs everything queued before this call. Main thread only, once per frame.
     static void InvokeAwaitingCallbacks();
+    // Drops everything queued without running it (the end of a run).
+    static void DiscardAwaitingCallbacks();
 
     // Runs the target on a new thread named after it, logs its start and result ("Success",
     // "Aborted", "Aborted with nested exception", "Unexpected error"), then calls callback on that

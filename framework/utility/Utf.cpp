@@ -26,7 +26,7 @@ std::string ToUtf8(std::u16string_view text) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
+            c = engine::kReplacementCharacter;
         }
         engine::AppendUtf8(out, c);
     }
@@ -36,15 +36,8 @@ std::string ToUtf8(std::u16string_view text) {
 std::u16string ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char32_t c;
-        if (!engine::DecodeUtf8Step(text, i, c)) {
-            c = 0xFFFD;
-            ++i;
-        }
-        AppendUtf16(out, c);
-    }
+    char32_t c;
+    for (std::size_t i = 0; engine::NextUtf8(text, i, c);) AppendUtf16(out, c);
     return out;
 }
 

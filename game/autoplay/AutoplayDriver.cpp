@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/vehicle/PlayerInput.h"
@@ -26,6 +27,10 @@
 namespace game {
 
 engine::Notification<const AutoplayResult&> AutoplayDriver::onLevelFinished;
+
+namespace {
+const engine::ProcessState::Entry kReset{"game.autoplay", [] { AutoplayDriver::onLevelFinished.Clear(); }};
+}  // namespace
 
 namespace {
 const bool registered = engine::RegisterComponent<AutoplayDriver>("AutoplayDriver")

@@ -9,7 +9,7 @@
 #include "engine/fx/ValueAnimation.h"
 #include "engine/ui/ComponentAction.h"
 #include "game/level/LevelManager.h"
-#include "game/world/CInvoker.h"
+#include "framework/utility/CInvoker.h"
 
 namespace game {
 
@@ -112,7 +112,7 @@ void LevelMapDisplay::Refresh() {
     lastDisplayIndex = newest;
 
     const engine::Ref<LevelMapDisplay> self(this);
-    CInvoker::InvokeDelayed(
+    Talvex::CInvoker::InvokeDelayed(
         this,
         [self, newest] {
             if (self) self->FlyTo(newest);
@@ -127,7 +127,7 @@ void LevelMapDisplay::FlyTo(int displayIndex) {
     const engine::Transform& pose = d.camTarget->transform();
     engine::AnimatePose(cam->transform(), pose.position(), pose.rotation(), kFlySeconds, [self, displayIndex] {
         if (!self) return;
-        CInvoker::InvokeDelayed(
+        Talvex::CInvoker::InvokeDelayed(
             self.get(),
             [self, displayIndex] {
                 if (!self) return;

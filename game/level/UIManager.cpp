@@ -8,7 +8,7 @@
 #include "game/level/UIRefs.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
-#include "game/world/CInvoker.h"
+#include "framework/utility/CInvoker.h"
 #include "game/world/C_HapticTouch.h"
 #include "sdk/core/AnalyticsManager.h"
 
@@ -93,7 +93,7 @@ void UIManager::LevelComplete() {
         return;
     }
     const engine::Ref<UILevelComplete> target(screen);
-    CInvoker::InvokeDelayed(
+    Talvex::CInvoker::InvokeDelayed(
         screen,
         [target] {
             if (target) target->Show();

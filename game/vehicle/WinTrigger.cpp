@@ -11,7 +11,7 @@
 #include "game/vehicle/TruckEvents.h"
 #include "game/vehicle/UIReverseParkingOnlyWarining.h"
 #include "game/vehicle/VehicleParkingThresholdManager.h"
-#include "game/world/CInvoker.h"
+#include "framework/utility/CInvoker.h"
 
 namespace game {
 
@@ -29,7 +29,7 @@ void PlayStaggered(const std::vector<engine::Ref<engine::ParticleSystem>>& effec
     for (size_t i = 0; i < effects.size(); ++i) {
         engine::Ref<engine::ParticleSystem> effect = effects[i];
         if (!effect) continue;
-        CInvoker::InvokeDelayed(
+        Talvex::CInvoker::InvokeDelayed(
             effect.get(),
             [effect] {
                 if (effect) effect->Play();

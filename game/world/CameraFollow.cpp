@@ -62,12 +62,9 @@ void CameraFollow::OnDestroy() {
 
 void CameraFollow::setTarget(engine::GameObject* t) {
     engine::Log::Info("Setting Target!");
-    if (t) {
-        target = t;
-    } else {
-        target = PlayerVehicleObject();
-        if (!target) engine::Log::Warning("CameraFollow: no player vehicle to follow");
-    }
+    // With no t the player's vehicle is followed; one that is not spawned yet is picked up once it is.
+    followPlayerVehicle_ = !t;
+    target = t ? t : PlayerVehicleObject();
     WinTrigger* bay = world().FindObjectOfType<WinTrigger>();
     targetDestination = bay ? &bay->gameObject() : nullptr;
 }
@@ -145,6 +142,7 @@ engine::Routine CameraFollow::WaitThenSetTarget() {
 }
 
 void CameraFollow::Follow() {
+    if (!target && followPlayerVehicle_) target = PlayerVehicleObject();
     if (!target || !PlayerReferences::instance) return;
     Refresh(target->transform().position());
 }

@@ -77,6 +77,8 @@ public:
 private:
     void Follow();
     engine::Routine WaitThenSetTarget();
+
+    bool followPlayerVehicle_ = false;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "sdk/core/ABTestManager.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "sdk/core/RemoteParameters.h"
 
 namespace Zentari::HyperCasual {
@@ -14,6 +14,7 @@ bool ABTestManager::useDynamicCamera = false;
 
 namespace {
 const bool registered = engine::RegisterComponent<ABTestManager>("ABTestManager").Done();
+const engine::ProcessState::Entry kReset{"sdk.ab-tests", [] { ABTestManager::ResetFlags(); }};
 }
 
 const std::array<ABTestManager::Switch, 5>& ABTestManager::Switches() {

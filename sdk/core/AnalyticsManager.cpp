@@ -2,8 +2,11 @@
 
 #include <mutex>
 
-#include "engine/core/Log.h"
+#include <fmt/format.h>
+
+#include "engine/core/ProcessState.h"
 #include "engine/core/SettingsStore.h"
+#include "framework/logging/Log.h"
 
 namespace Zentari::HyperCasual {
 namespace {
@@ -18,6 +21,12 @@ Recorder& State() {
 }
 // A long session must not grow the record without bound.
 constexpr size_t kMaxRecorded = 1000;
+
+const engine::ProcessState::Entry kReset{"sdk.analytics", [] {
+    std::lock_guard lock(State().mutex);
+    State().events.clear();
+    State().controls = "ARCADE";
+}};
 }  // namespace
 
 void AnalyticsManager::LogLevelStartEvent() { LogLevelEvent("Start", "Start", {}); }
@@ -50,9 +59,9 @@ void AnalyticsManager::LogLevelEvent(const char* status, const char* state, std:
     e.parameters["State_"] = state;
     e.parameters["Controls_"] = State().controls;
     if (!failStateName.empty()) e.parameters["FailState_"] = std::string(failStateName);
-    engine::Log::Info("analytics: {} {} {} Level_Played Level_={} State_={} Controls_={}{}{}", e.progressionStatus,
-                      e.progression01, e.progression02, level, state, State().controls,
-                      failStateName.empty() ? "" : " FailState_=", failStateName);
+    Talvex::Log::Info(fmt::format("analytics: {} {} {} Level_Played Level_={} State_={} Controls_={}{}{}",
+                                  e.progressionStatus, e.progression01, e.progression02, level, state,
+                                  State().controls, failStateName.empty() ? "" : " FailState_=", failStateName));
     if (State().events.size() >= kMaxRecorded) State().events.erase(State().events.begin());
     State().events.push_back(std::move(e));
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/ProcessState.h"
+
 namespace SDKManager {
 namespace {
 std::map<std::string, std::string, std::less<>>& Values() {
@@ -27,6 +29,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 bool RemoteParameters::isFirebaseRemoteConfigReady = false;
 engine::Notification<> RemoteParameters::onRemoteConfigFetched;
+
+namespace {
+const engine::ProcessState::Entry kReset{"sdk.remote-parameters", [] {
+    RemoteParameters::Clear();
+    RemoteParameters::isFirebaseRemoteConfigReady = false;
+    RemoteParameters::onRemoteConfigFetched.Clear();
+}};
+}  // namespace
 
 void RemoteParameters::SetValues(std::map<std::string, std::string> values) {
     Values().clear();

@@ -1,35 +1,21 @@
 #include "tests/integration/GameFixture.h"
 
-#include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SettingsStore.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/UISystem.h"
-#include "engine/vehicle/PlayerInput.h"
-#include "framework/utility/ThreadUtility.h"
-#include "game/vehicle/TruckEvents.h"
 
 namespace integration {
 
 void GameFixture::SetUp() {
-    Talvex::ThreadUtility::SetMainThreadId();
-    ASSERT_TRUE(engine::Settings::Open(dir_.path()));
-    engine::Content::ClearIssues();
-    engine::vehicle::PlayerInput::Reset();
-    game::TruckEvents::InPlay = false;
-    game::TruckEvents::notCollidable = false;
-    world_ = std::make_unique<engine::World>();
-    engine::PhysicsWorld::Of(*world_);
-    engine::ui::UISystem::Of(*world_);
-    engine::Content::InstallSceneLoader();
+    host_ = std::make_unique<game::GameHost>(Talvex::HostOptions{.folders = {.data = dir_.path()}});
+    world_ = &host_->world();
     finished_ = game::AutoplayDriver::onLevelFinished.Subscribe(
         [this](const game::AutoplayResult& r) { results_.push_back(r); });
 }
 
 void GameFixture::TearDown() {
     finished_ = {};
-    world_.reset();
-    engine::Settings::Close();
+    world_ = nullptr;
+    host_.reset();
 }
 
 void GameFixture::StartAtLevel(int levelIndex, bool withDriver) {
@@ -39,15 +25,14 @@ void GameFixture::StartAtLevel(int levelIndex, bool withDriver) {
         host->DontDestroyOnLoad();
         driver_ = host->AddComponent<game::AutoplayDriver>();
     }
-    world_->LoadSceneNow("scenes/game");
+    host_->LoadScene();
 }
 
 bool GameFixture::RunUntil(const std::function<bool()>& done, double seconds) {
     const double end = world_->time().time + seconds;
     while (world_->time().time < end) {
         if (done()) return true;
-        world_->Step(1.0 / 60.0);
-        Talvex::ThreadUtility::InvokeAwaitingCallbacks();
+        host_->Step(1.0 / 60.0);
     }
     return done();
 }

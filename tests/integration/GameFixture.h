@@ -1,6 +1,7 @@
 #pragma once
-// The real game scene in a headless world with a virtual clock and a fresh
-// data directory, with the autoplay driver on a persistent object.
+// The real game, started as the program starts it (the game's host), in a
+// fresh data directory, stepped on a virtual clock, with the autoplay driver
+// on a persistent object.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Notification.h"
 #include "engine/core/World.h"
 #include "game/autoplay/AutoplayDriver.h"
+#include "game/host/GameHost.h"
 #include "tests/support/TempDir.h"
 
 namespace integration {
@@ -30,7 +32,8 @@ protected:
     int StoredLevel() const;
 
     testing_support::TempDir dir_{"tp-integration"};
-    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<game::GameHost> host_;
+    engine::World* world_ = nullptr;
     game::AutoplayDriver* driver_ = nullptr;
     std::vector<game::AutoplayResult> results_;
     engine::Subscription finished_;

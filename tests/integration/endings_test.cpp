@@ -11,7 +11,7 @@
 #include "game/level/UIFirstTimeUserExperience.h"
 #include "game/level/UIManager.h"
 #include "game/vehicle/TruckEvents.h"
-#include "game/world/CInvoker.h"
+#include "framework/utility/CInvoker.h"
 #include "tests/integration/GameFixture.h"
 
 namespace integration {
@@ -94,13 +94,13 @@ TEST_F(GameFixture, DelayedCallsOutliveAReloadButNeverReachTheDestroyedScene) {
     int plainRuns = 0, ownedRuns = 0;
     bool sawOldManager = true;
     // Scheduled before the reload: a plain call (runs after it) and one owned by a scene object (dropped with it).
-    game::CInvoker::InvokeDelayed(
+    Talvex::CInvoker::InvokeDelayed(
         [&] {
             ++plainRuns;
             sawOldManager = static_cast<bool>(oldManager);
         },
         2.0f);
-    game::CInvoker::InvokeDelayed(oldManager.get(), [&] { ++ownedRuns; }, 2.0f);
+    Talvex::CInvoker::InvokeDelayed(oldManager.get(), [&] { ++ownedRuns; }, 2.0f);
     ASSERT_TRUE(game::UIManager::instance);
     game::UIManager::instance->Restart();
     RunFor(0.5);

@@ -28,13 +28,8 @@ TEST_P(EveryLevel, TheDriverParksAndTheStoredLevelAdvances) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 6));
 
-class AlternateFirstLevel : public GameFixture, public ::testing::WithParamInterface<int> {
-protected:
-    void TearDown() override {
-        Zentari::HyperCasual::ABTestManager::useAlternateFirstLevels = false;
-        GameFixture::TearDown();
-    }
-};
+// The flag set here is put back by the host when the test's game ends.
+class AlternateFirstLevel : public GameFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AlternateFirstLevel, IsBuiltBehindTheFlagAndWonByTheDriver) {
     Zentari::HyperCasual::ABTestManager::useAlternateFirstLevels = true;

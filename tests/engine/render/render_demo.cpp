@@ -2,6 +2,7 @@
 //   render_demo [--scene demo/scenes/demo] [--width 1280] [--height 720]
 //               [--screenshot FILE --frames N] [--no-ui] [--overlay] [--bench N]
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderApp.h"
+#include "engine/ui/UISystem.h"
+#include "game/art/GameArt.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     }
     if (!options.screenshot.empty() && options.frames == 0) options.frames = 30;
 
+    game::art::RegisterGameArt();  // the demo scene and HUD wear the game's pictures
     engine::RenderApp app(options);
     std::string error;
     if (!app.Open(error)) {
@@ -72,11 +76,16 @@ int main(int argc, char** argv) {
     if (!engine::Content::Issues().empty()) return 5;
 
     engine::GameObject* truck = world.Find("Truck");
-    if (ui)
-        app.uiSource = [&](engine::World& w, glm::vec2 screen, engine::UiDrawList& out) {
+    if (ui) {
+        const demo::Hud hud = demo::BuildHud(world);
+        app.uiSource = [hud](engine::World& w, glm::vec2 screen, engine::UiDrawList& out) {
             const float t = static_cast<float>(w.time().time);
-            demo::BuildHud(out, screen, t, std::sin(t * 0.8f) * 0.6f);
+            demo::AnimateHud(hud, t, std::sin(t * 0.8f) * 0.6f);
+            engine::ui::UISystem& system = engine::ui::UISystem::Of(w);
+            system.SetScreenSize(screen);
+            out = system.BuildDrawList();
         };
+    }
     app.overlay().statusText = [&] { return std::string("demo scene, frame ") + std::to_string(world.time().frameCount); };
     // The wheels turn as if the truck rolled slowly.
     app.beforeStep = [&](engine::World&, double dt) {

@@ -4,43 +4,37 @@
 
 #include "DemoHud.h"
 #include "RenderDemoRun.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using engine::CanvasScale;
-using engine::UiDrawItem;
+struct Box {
+    glm::vec2 min, max;  // screen points, origin bottom-left
+    bool found = false;
+};
 
-TEST(CanvasScaleTest, ScalesFromTheReferenceResolution) {
-    const CanvasScale scale;
-    EXPECT_NEAR(scale.ScaleFor({1920, 1080}), 1.0f, 1e-6f);
-    EXPECT_NEAR(scale.ScaleFor({1280, 720}), 2.0f / 3.0f, 1e-6f);
-    EXPECT_NEAR(scale.ScaleFor({3840, 2160}), 2.0f, 1e-6f);
-    // A wider screen than 16:9 blends width and height in log space: geometric mean at match 0.5.
-    EXPECT_NEAR(scale.ScaleFor({2560, 1080}), std::sqrt(2560.0f / 1920.0f), 1e-5f);
-    CanvasScale height = scale;
-    height.match = 1;
-    EXPECT_NEAR(height.CanvasSize({2560, 1080}).y, 1080, 1e-3f) << "matching the height keeps 1080 units tall";
-    const glm::vec2 p = scale.ToScreen({300, 200}, {1600, 1000});
-    EXPECT_LT(glm::length(scale.ToCanvas(p, {1600, 1000}) - glm::vec2(300, 200)), 1e-3f);
+// The bounds of the pixels of one pure colour, as screen points (pixel rows run top-down).
+Box PixelsOf(const render_test::Image& image, glm::vec4 colour) {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+    auto near = [](unsigned char v, float c) { return c > 0.5f ? v > 245 : v < 10; };
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            if (near(p[0], colour.r) && near(p[1], colour.g) && near(p[2], colour.b)) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    if (x1 < 0) return {};
+    return {{x0, image.height - 1 - y1}, {x1 + 1, image.height - y0}, true};
 }
 
-TEST(UiDrawItemTest, HitTestingFollowsRotation) {
-    const UiDrawItem flat = UiDrawItem::Rect({100, 100}, {300, 140});
-    EXPECT_TRUE(flat.Contains({290, 110}));
-    EXPECT_FALSE(flat.Contains({200, 180}));
-    // Turned 90 degrees about its centre (200, 120) it stands upright.
-    const UiDrawItem turned = UiDrawItem::Rect({100, 100}, {300, 140}, 90);
-    EXPECT_FALSE(turned.Contains({290, 110}));
-    EXPECT_TRUE(turned.Contains({200, 200}));
-    EXPECT_TRUE(turned.Contains({205, 45}));
-    EXPECT_FALSE(turned.Contains({230, 120}));
-}
-
-// The probe is drawn in pure green: where the green pixels are is where a
-// press must hit it, at every window size.
-TEST(UiHitTest, DrawnProbeMatchesItsHitRectangleAtTwoWindowSizes) {
+// The demo draws engine/ui's items as they stand: where the green probe's
+// pixels are is where its layout rectangle is and where a press hits it, and
+// the blue rectangle shows only inside its mask, at every window size.
+TEST(UiHitTest, DrawnProbesMatchTheirLayoutAndHitRectanglesAtTwoWindowSizes) {
     if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
     testing_support::TempDir dir("render-ui");
     for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1000, 800)}) {
@@ -54,43 +48,38 @@ TEST(UiHitTest, DrawnProbeMatchesItsHitRectangleAtTwoWindowSizes) {
         ASSERT_TRUE(render_test::LoadPng(shot, image));
         ASSERT_EQ(image.width, size.x);
         ASSERT_EQ(image.height, size.y);
-        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                const unsigned char* p = image.At(x, y);
-                if (p[0] < 10 && p[1] > 245 && p[2] < 10) {
-                    x0 = std::min(x0, x), x1 = std::max(x1, x);
-                    y0 = std::min(y0, y), y1 = std::max(y1, y);
-                }
-            }
-        ASSERT_GE(x1, 0) << "the probe is on screen";
-        // Pixel rows run top-down; screen points bottom-up.
-        const glm::vec2 drawnMin(x0, size.y - 1 - y1), drawnMax(x1 + 1, size.y - y0);
 
-        engine::UiDrawList items;
-        demo::BuildHud(items, glm::vec2(size), 0, 0);
-        const UiDrawItem& probe = items.back();
-        ASSERT_EQ(probe.colour, demo::kProbeColour);
-        EXPECT_NEAR(drawnMin.x, probe.corners[0].x, 1.5f);
-        EXPECT_NEAR(drawnMin.y, probe.corners[0].y, 1.5f);
-        EXPECT_NEAR(drawnMax.x, probe.corners[2].x, 1.5f);
-        EXPECT_NEAR(drawnMax.y, probe.corners[2].y, 1.5f);
-        // Presses inside the green hit; presses just outside miss.
-        const glm::vec2 centre = (drawnMin + drawnMax) * 0.5f;
-        EXPECT_TRUE(probe.Contains(centre));
-        EXPECT_TRUE(probe.Contains(drawnMin + glm::vec2(2)));
-        EXPECT_FALSE(probe.Contains(drawnMax + glm::vec2(3)));
-        EXPECT_FALSE(probe.Contains(drawnMin - glm::vec2(3)));
-        // In canvas units the hit lands inside the probe's layout rectangle.
-        const CanvasScale scale;
-        glm::vec2 mn, mx;
-        demo::ProbeRect(scale, glm::vec2(size), mn, mx);
-        const glm::vec2 c = scale.ToCanvas(centre, glm::vec2(size));
-        EXPECT_GT(c.x, mn.x);
-        EXPECT_LT(c.x, mx.x);
-        EXPECT_GT(c.y, mn.y);
-        EXPECT_LT(c.y, mx.y);
-        EXPECT_NEAR((drawnMax.x - drawnMin.x) / scale.ScaleFor(glm::vec2(size)), demo::kProbeSize.x, 3.0f);
+        // The same HUD laid out headless for this screen.
+        engine::World world;
+        const demo::Hud hud = demo::BuildHud(world);
+        engine::ui::UISystem& ui = engine::ui::UISystem::Of(world);
+        ui.SetScreenSize(glm::vec2(size));
+        ui.Refresh();
+
+        const Box green = PixelsOf(image, demo::kProbeColour);
+        ASSERT_TRUE(green.found) << "the probe is on screen";
+        const auto corners = hud.probe->GetComponent<engine::ui::RectTransform>()->ScreenCorners();  // BL, TL, TR, BR
+        EXPECT_NEAR(green.min.x, corners[0].x, 1.5f);
+        EXPECT_NEAR(green.min.y, corners[0].y, 1.5f);
+        EXPECT_NEAR(green.max.x, corners[2].x, 1.5f);
+        EXPECT_NEAR(green.max.y, corners[2].y, 1.5f);
+        const float scale = (corners[2].x - corners[0].x) / demo::kProbeSize.x;
+        EXPECT_NEAR((green.max.x - green.min.x) / scale, demo::kProbeSize.x, 3.0f);
+        // Presses inside the green hit the probe; presses just outside miss it.
+        EXPECT_EQ(ui.Raycast((green.min + green.max) * 0.5f), hud.probe);
+        EXPECT_EQ(ui.Raycast(green.min + glm::vec2(2)), hud.probe);
+        EXPECT_NE(ui.Raycast(green.max + glm::vec2(3)), hud.probe);
+        EXPECT_NE(ui.Raycast(green.min - glm::vec2(3)), hud.probe);
+
+        const Box blue = PixelsOf(image, demo::kMaskedColour);
+        ASSERT_TRUE(blue.found) << "the masked rectangle shows inside its mask";
+        const engine::ui::Rect mask = hud.mask->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+        const engine::ui::Rect masked = hud.masked->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+        ASSERT_GT(masked.max().y, mask.max().y + 20) << "the rectangle reaches past its mask";
+        EXPECT_NEAR(blue.min.x, mask.min.x, 1.5f);
+        EXPECT_NEAR(blue.min.y, mask.min.y, 1.5f);
+        EXPECT_NEAR(blue.max.x, mask.max().x, 1.5f);
+        EXPECT_NEAR(blue.max.y, mask.max().y, 1.5f) << "nothing drawn above the mask";
     }
 }
 

@@ -102,5 +102,5 @@ TEST(Fonts, DefaultFontDrawsInfinityAndLatin1) {
     for (char32_t c : {U'A', U'\u00e9', U'\u00ff', U'\u221e', U'\u00a3'}) EXPECT_TRUE(f.HasGlyph(c)) << static_cast<int>(c);
     EXPECT_EQ(DrawableText(f, "\xe2\x88\x9e lives \xc3\xa9t\xc3\xa9"), "\xe2\x88\x9e lives \xc3\xa9t\xc3\xa9");
     EXPECT_EQ(DrawableText(f, "\xe6\xbc\xa2!"), "?!");  // a character the face lacks
-    EXPECT_EQ(DecodeUtf8("a\xff" "b\xe2\x88"), (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD}));
+    EXPECT_EQ(DrawableText(f, "a\xff" "b\xe2\x88"), "a?b?");  // malformed bytes: one '?' per bad sequence
 }

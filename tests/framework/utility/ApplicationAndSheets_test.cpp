@@ -33,14 +33,10 @@ TEST(Application, CachedValuesAreReadableFromWorkerThreads) {
     Application::SetTemporaryCachePath("/other");
     EXPECT_EQ(Application::TemporaryCachePath(), "/other");
 
+    // Without the host nothing names a folder for the player's data.
     const auto defaults = Application::DefaultRuntimeValues();
-    // The content folder: the one the test runner names, else the build's own.
-    const char* contentDir = std::getenv("TP_CONTENT_DIR");
-    if (contentDir) {
-        EXPECT_EQ(defaults.dataPath, contentDir);
-    }
     EXPECT_FALSE(defaults.dataPath.empty());
-    EXPECT_FALSE(defaults.persistentDataPath.empty());
+    EXPECT_TRUE(defaults.persistentDataPath.empty());
     EXPECT_FALSE(defaults.isBatchMode);
 }
 

@@ -13,10 +13,7 @@ protected:
     ExceptionsTest() {
         subscription_ = Exceptions::WouldThrow().Subscribe([this](const std::exception& e) { notified_.emplace_back(e.what()); });
     }
-    ~ExceptionsTest() override {
-        Exceptions::WouldThrow().Unsubscribe(subscription_);
-        Exceptions::Deinitialize();
-    }
+    ~ExceptionsTest() override { Exceptions::Deinitialize(); }
     // True when Throw raised.
     bool Raises() {
         try {
@@ -30,7 +27,7 @@ protected:
 
     logging_test::EngineLogCapture engineLog_;
     std::vector<std::string> notified_;
-    int subscription_ = 0;
+    engine::Subscription subscription_;  // removes the handler with the fixture
 };
 
 TEST_F(ExceptionsTest, BeforeInitializeOnlyLogsAndNotifies) {
@@ -65,6 +62,21 @@ TEST_F(ExceptionsTest, FollowsTheConfiguredValue) {
     watched.Set("throwExceptions", "false");  // no longer followed
     EXPECT_TRUE(Raises());
     EXPECT_EQ(notified_.size(), 3u);
+}
+
+TEST_F(ExceptionsTest, AHandlerGoesWithItsSubscription) {
+    Talvex::DiagnosticsValues diagnostics;
+    diagnostics.Set("throwExceptions", "false");
+    Exceptions::Initialize(&diagnostics);
+    int calls = 0;
+    {
+        engine::Subscription scoped = Exceptions::WouldThrow().Subscribe([&](const std::exception&) { ++calls; });
+        EXPECT_FALSE(Raises());
+    }
+    EXPECT_FALSE(Raises());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(notified_.size(), 2u) << "the fixture's handler stays";
+    Exceptions::Deinitialize();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "framework/utility/TextUtility.h"
 
+#include "engine/core/Utf8.h"
+#include "framework/utility/Utf.h"
+#include "tests/engine/core/Utf8Cases.h"
+
 #include <gtest/gtest.h>
 
 using Talvex::TextCaseFormat;
@@ -111,6 +115,40 @@ TEST(TextUtility, MalformedTextFailsWithADump) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("\nHex string dump:\n6F 6B FF\n"), std::string::npos) << e.what();
     }
+}
+
+// Text from outside goes through the engine's codec, so malformed UTF-8 reads
+// the same here as in the UI: one U+FFFD per maximal invalid subpart.
+TEST(TextUtility, MalformedTextReadsLikeTheEngineCodec) {
+    for (const auto& c : utf8_cases::Cases()) {
+        std::u16string units;
+        for (char32_t cp : c.decoded) {
+            if (cp < 0x10000) {
+                units.push_back(static_cast<char16_t>(cp));
+            } else {
+                units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+                units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+            }
+        }
+        EXPECT_EQ(Talvex::ToUtf16(c.bytes), units) << c.what;
+        EXPECT_EQ(Talvex::ToUtf8(units), engine::EncodeUtf8(c.decoded)) << c.what;
+        // Case mapping sees the same characters as the repaired text holds.
+        const std::string repaired = engine::EncodeUtf8(c.decoded);
+        EXPECT_EQ(TextUtility::ToUpper(c.bytes, "en-US"), TextUtility::ToUpper(repaired, "en-US")) << c.what;
+        EXPECT_EQ(TextUtility::ToSentenceCase(c.bytes, ".", "en-US"), TextUtility::ToSentenceCase(repaired, ".", "en-US"))
+            << c.what;
+        EXPECT_EQ(Talvex::ToUtf16Strict(c.bytes).has_value(), c.wellFormed) << c.what;
+    }
+    struct Fault {
+        const char* text;
+        std::size_t offset;
+    };
+    for (const Fault f : {Fault{"a\x80" "b", 1}, Fault{"ok\xE2\x88", 2}, Fault{"\xF1\x80\x41", 0}, Fault{"\xC3\xA9\xED\xA0\x80", 2}}) {
+        std::size_t offset = 99;
+        EXPECT_FALSE(Talvex::ToUtf16Strict(f.text, &offset)) << f.text;
+        EXPECT_EQ(offset, f.offset) << "where the first malformed sequence starts";
+    }
+    EXPECT_EQ(TextUtility::ToUpper("caf\xC3", "en-US"), "CAF\xEF\xBF\xBD") << "a cut-short character becomes U+FFFD";
 }
 
 }  // namespace

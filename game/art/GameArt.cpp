@@ -1,0 +1,18 @@
+#include "game/art/GameArt.h"
+
+#include <mutex>
+
+#include "game/art/Clips.h"
+#include "game/art/Pictures.h"
+
+namespace game::art {
+
+void RegisterGameArt() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterPictures();
+        RegisterClips();
+    });
+}
+
+}  // namespace game::art

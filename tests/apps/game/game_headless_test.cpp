@@ -1,0 +1,109 @@
+// The game program headless, as a player or CI runs it: it prints the run's
+// own report and nothing else, and writes only where --data-dir points.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Every file below `dir`, relative to it.
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), dir).string());
+    return files;
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs the program with a home and XDG folders of the test's own, so the default folders can be checked.
+ProgramRun RunGame(const testing_support::TempDir& dir, const std::string& arguments) {
+    const std::string command = "env HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
+                                (dir / "xdg-data").string() + "' XDG_CACHE_HOME='" + (dir / "xdg-cache").string() +
+                                "' '" + testing_support::BuiltProgram("truckpark").string() + "' " + arguments +
+                                " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    ProgramRun run;
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadAll(dir / "out.txt");
+    run.err = ReadAll(dir / "err.txt");
+    return run;
+}
+
+TEST(GameHeadless, AutoplayPrintsOnlyItsReportAndWritesOnlyUnderTheDataFolder) {
+    testing_support::TempDir dir{"tp-headless"};
+    const fs::path data = dir / "chosen";
+    const ProgramRun run = RunGame(dir, "--headless --autoplay --levels 2 --data-dir '" + data.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(level 1: won in \d+\.\d s)"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(level 2: won in \d+\.\d s)"))) << lines[1];
+    EXPECT_EQ(lines[2], "autoplay: 2 of 2 levels won");
+    EXPECT_EQ(run.err, "") << "a release run shows warnings and errors only, and there are none";
+
+    const auto written = Listing(data);
+    EXPECT_NE(std::find(written.begin(), written.end(), "settings.sqlite"), written.end());
+    for (const auto& file : written) EXPECT_EQ(file.rfind("settings.sqlite", 0), 0u) << "unexpected file " << file;
+    EXPECT_TRUE(fs::is_directory(data / "cache")) << "the cache lives under the data folder";
+    EXPECT_EQ(Listing(dir / "home"), std::vector<std::string>{});
+    EXPECT_EQ(Listing(dir / "xdg-data"), std::vector<std::string>{});
+    EXPECT_EQ(Listing(dir / "xdg-cache"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir / "xdg-data" / "truckpark"));
+    EXPECT_FALSE(fs::exists(dir / "xdg-cache" / "truckpark"));
+
+    // The stored progress is read back by the next run from the same folder.
+    const ProgramRun next = RunGame(dir, "--headless --autoplay --levels 1 --data-dir '" + data.string() + "'");
+    ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_EQ(Lines(next.out).front().rfind("level 3: won", 0), 0u) << next.out;
+}
+
+TEST(GameHeadless, WithoutADataFolderTheXdgOneIsUsed) {
+    testing_support::TempDir dir{"tp-headless"};
+    const ProgramRun run = RunGame(dir, "--headless --frames 30");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Lines(run.out), std::vector<std::string>{"ran 30 frames (0.6 s of game time)"});
+    EXPECT_TRUE(fs::exists(dir / "xdg-data" / "truckpark" / "settings.sqlite"));
+    EXPECT_TRUE(fs::is_directory(dir / "xdg-cache" / "truckpark"));
+    EXPECT_EQ(Listing(dir / "home"), std::vector<std::string>{});
+}
+
+}  // namespace
