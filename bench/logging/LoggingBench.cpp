@@ -1,4 +1,5 @@
 // The filtered logger against spdlog: filtered-out calls and delivered messages.
+#include "bench/support/BenchHost.h"
 #include "engine/core/Log.h"
 #include "framework/logging/Log.h"
 #include "framework/logging/OutputRegistry.h"
@@ -177,6 +178,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::BenchHost host("logging");
     engine::Log::SetConsoleEnabled(false);
     const auto ourFile = TempFile("tp-bench-talvex.log");
     Talvex::FilteredLogger::OutputRegistry::Register("Bench.Null", [] { return std::make_shared<NullOutput>(); });

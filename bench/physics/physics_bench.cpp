@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchHost.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -166,6 +167,7 @@ BENCHMARK(BM_PhysicsStep)->UseManualTime()->Iterations(21)->Unit(benchmark::kMic
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::BenchHost host("physics");
     engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,4 +1,5 @@
 // Settings store costs beside bare SQLite doing the same work.
+#include "bench/support/BenchHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 
@@ -19,16 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BenchDir() {
-    static const fs::path dir = [] {
-        const char* base = std::getenv("TP_BENCH_DIR");
-        fs::path p = (base && *base) ? fs::path(base) : fs::temp_directory_path();
-        p /= "tp-bench-settings-" + std::to_string(std::random_device{}());
-        fs::create_directories(p);
-        return p;
-    }();
-    return dir;
-}
+const bench_support::BenchHost* g_host = nullptr;
+
+// The run's own data folder (the host removes it at the end).
+fs::path BenchDir() { return g_host->dataDir(); }
 
 std::string Key(int i) { return "key." + std::to_string(i); }
 
@@ -215,14 +210,13 @@ PairedWrites MeasurePairedWrites(int batches, int writesPerBatch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+    bench_support::BenchHost host("settings");
+    g_host = &host;
     benchmark::Initialize(&argc, argv);
     Figures figures;
     benchmark::RunSpecifiedBenchmarks(&figures);
     benchmark::Shutdown();
     const PairedWrites paired = MeasurePairedWrites(40, 50);
-    std::error_code ec;
-    fs::remove_all(BenchDir(), ec);
 
     auto& s = figures.seconds;
     auto line = [&](const char* name, const char* bench, double scale, const char* unit) {

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchHost.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_support::BenchHost host("main");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     LineReporter reporter;
