@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UISystem.h"
 
 namespace app {
@@ -17,12 +18,13 @@ bool ProjectLabel(const engine::Camera& camera, const engine::ui::WorldLabelDraw
     if (p.z <= camera.nearClipPlane) return false;
     item.kind = engine::ui::UIDrawItem::Kind::Text;
     item.object = label.object;
-    item.text = label.text;
+    // Drawn like a UI text: decoded by the engine's codec, missing characters as '?'.
+    item.text = engine::ui::DrawableText(engine::ui::Font::Get(label.font), label.text);
     item.font = label.font;
     // A line of characterSize world units seen from p.z away.
     const float pixelsPerUnit = screenSize.y / (2.0f * p.z * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
     item.fontSize = std::clamp(label.characterSize * pixelsPerUnit, 8.0f, 200.0f);
-    const glm::vec2 half(item.fontSize * 0.6f * static_cast<float>(label.text.size()) * 0.5f, item.fontSize);
+    const glm::vec2 half(item.fontSize * 0.6f * static_cast<float>(item.text.size()) * 0.5f, item.fontSize);
     const glm::vec2 lo = glm::vec2(p) - half, hi = glm::vec2(p) + half;
     item.corners = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
     item.size = hi - lo;

@@ -4,17 +4,17 @@
 // exits 0 without figures.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "bench/support/WindowBench.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
-#include "bench/support/WindowBench.h"
 #include "engine/render/RenderApp.h"
 #include "game/art/GameArt.h"
 

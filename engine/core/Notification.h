@@ -50,7 +50,8 @@ private:
     std::function<void()> remove_;
 };
 
-template <class... Args> class Notification {
+template <class... Args>
+class Notification {
     struct Entry {
         std::function<void(Args...)> fn;
         std::weak_ptr<void> owner;

@@ -25,7 +25,8 @@ Library& Lib() {
 }  // namespace
 
 AudioClip AudioClip::Resampled(int rate) const {
-    if (rate <= 0 || sampleRate <= 0 || rate == sampleRate || samples.empty()) return {samples, rate > 0 ? rate : sampleRate};
+    if (rate <= 0 || sampleRate <= 0 || rate == sampleRate || samples.empty())
+        return {samples, rate > 0 ? rate : sampleRate};
     const double step = static_cast<double>(sampleRate) / rate;  // source samples per output sample
     const auto count = static_cast<size_t>(std::llround(static_cast<double>(samples.size()) / step));
     AudioClip out{std::vector<float>(std::max<size_t>(count, 1)), rate};

@@ -15,7 +15,9 @@ struct AudioClip {
     std::vector<float> samples;
     int sampleRate = 44100;
 
-    float seconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0; }
+    float seconds() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0;
+    }
     // The same sound at another rate (linear interpolation; the length in
     // seconds is kept to the nearest sample).
     AudioClip Resampled(int rate) const;

@@ -1,9 +1,9 @@
 #include "engine/render/ImGuiLayer.h"
 
+#include <imgui.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <imgui.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -68,7 +68,8 @@ bool ImGuiLayer::Init(Renderer& renderer, std::string& error, std::string fontPa
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    if (font_->FontSize > 0) io.FontGlobalScale = 18.0f / font_->FontSize;  // developer panels at 18 px (known once built)
+    if (font_->FontSize > 0)
+        io.FontGlobalScale = 18.0f / font_->FontSize;  // developer panels at 18 px (known once built)
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -122,8 +123,10 @@ void ImGuiLayer::Paint(const ui::DrawList& items) {
             const glm::vec2 lo = item.clipRect.min, hi = item.clipRect.max();
             dl.PushClipRect(ImVec2(lo.x, size_.y - hi.y), ImVec2(hi.x, size_.y - lo.y), true);
         }
-        if (item.kind == ui::UIDrawItem::Kind::Image) PaintPicture(dl, item);
-        else PaintText(dl, item);
+        if (item.kind == ui::UIDrawItem::Kind::Image)
+            PaintPicture(dl, item);
+        else
+            PaintText(dl, item);
         if (item.clipped) dl.PopClipRect();
     }
 }
@@ -144,12 +147,16 @@ void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
     };
     auto uv = [](float s, float t) { return ImVec2(s, 1 - t); };
 
-    const bool radial = filled && item.fillMethod != ui::FillMethod::Horizontal && item.fillMethod != ui::FillMethod::Vertical;
+    const bool radial =
+        filled && item.fillMethod != ui::FillMethod::Horizontal && item.fillMethod != ui::FillMethod::Vertical;
     if (!radial) {
         float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
-        if (filled && item.fillMethod == ui::FillMethod::Horizontal) (item.fillOrigin == 1 ? s0 : s1) = item.fillOrigin == 1 ? 1 - amount : amount;
-        if (filled && item.fillMethod == ui::FillMethod::Vertical) (item.fillOrigin == 1 ? t0 : t1) = item.fillOrigin == 1 ? 1 - amount : amount;
-        dl.AddImageQuad(texture, at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1), uv(s0, t0), uv(s1, t0), uv(s1, t1), uv(s0, t1), col);
+        if (filled && item.fillMethod == ui::FillMethod::Horizontal)
+            (item.fillOrigin == 1 ? s0 : s1) = item.fillOrigin == 1 ? 1 - amount : amount;
+        if (filled && item.fillMethod == ui::FillMethod::Vertical)
+            (item.fillOrigin == 1 ? t0 : t1) = item.fillOrigin == 1 ? 1 - amount : amount;
+        dl.AddImageQuad(texture, at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1), uv(s0, t0), uv(s1, t0), uv(s1, t1),
+                        uv(s0, t1), col);
         return;
     }
     // Radial (quarter and half fills draw as full ones): a fan from the
@@ -193,8 +200,8 @@ void ImGuiLayer::PaintText(ImDrawList& dl, const ui::UIDrawItem& item) {
     float top = mx.y;  // screen y of the text's top edge (y up)
     if (row == 1) top = (mn.y + mx.y + size.y) * 0.5f;
     if (row == 2) top = mn.y + size.y;
-    dl.AddText(font_, item.fontSize, ImVec2(std::round(x), std::round(size_.y - top)), Colour(item.color), item.text.c_str(),
-               nullptr, wrapWidth);
+    dl.AddText(font_, item.fontSize, ImVec2(std::round(x), std::round(size_.y - top)), Colour(item.color),
+               item.text.c_str(), nullptr, wrapWidth);
 }
 
 void ImGuiLayer::EndFrame() {
@@ -214,7 +221,8 @@ void ImGuiLayer::RenderDrawData(ImDrawData& data) {
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H));
     const float L = data.DisplayPos.x, T = data.DisplayPos.y;
-    const float ortho[16] = {2.0f / W, 0, 0, 0, 0, -2.0f / H, 0, 0, 0, 0, -1, 0, -(2 * L + W) / W, (2 * T + H) / H, 0, 1};
+    const float ortho[16] = {2.0f / W,        0, 0, 0, 0, -2.0f / H, 0, 0, 0, 0, -1, 0, -(2 * L + W) / W,
+                             (2 * T + H) / H, 0, 1};
     glUseProgram(program_.id());
     glUniformMatrix4fv(projection_, 1, GL_FALSE, ortho);
     glUniform1i(texture_, 0);
@@ -225,8 +233,8 @@ void ImGuiLayer::RenderDrawData(ImDrawData& data) {
     constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList* list = data.CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert), list->VtxBuffer.Data,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
@@ -234,10 +242,11 @@ void ImGuiLayer::RenderDrawData(ImDrawData& data) {
                 cmd.UserCallback(list, &cmd);
                 continue;
             }
-            const ImVec2 clipMin(cmd.ClipRect.x - L, cmd.ClipRect.y - T), clipMax(cmd.ClipRect.z - L, cmd.ClipRect.w - T);
+            const ImVec2 clipMin(cmd.ClipRect.x - L, cmd.ClipRect.y - T),
+                clipMax(cmd.ClipRect.z - L, cmd.ClipRect.w - T);
             if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) continue;
-            glScissor(static_cast<GLint>(clipMin.x), static_cast<GLint>(H - clipMax.y), static_cast<GLsizei>(clipMax.x - clipMin.x),
-                      static_cast<GLsizei>(clipMax.y - clipMin.y));
+            glScissor(static_cast<GLint>(clipMin.x), static_cast<GLint>(H - clipMax.y),
+                      static_cast<GLsizei>(clipMax.x - clipMin.x), static_cast<GLsizei>(clipMax.y - clipMin.y));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
             glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
                                      reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),

@@ -43,8 +43,8 @@ struct RenderAppOptions {
     int frames = 0;                    // 0 = until the window closes
     bool fixedStep = false;            // step 1/60 s per frame instead of the real clock
     bool audio = true;
-    bool devOverlay = false;           // start with the overlay shown
-    std::string fontPath;              // empty = DejaVu Sans from the system
+    bool devOverlay = false;  // start with the overlay shown
+    std::string fontPath;     // empty = DejaVu Sans from the system
 };
 
 class RenderApp {

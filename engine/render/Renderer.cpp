@@ -1,12 +1,12 @@
 #include "engine/render/Renderer.h"
 
+#include <stb_image.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <set>
-#include <stb_image.h>
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -22,8 +22,8 @@ namespace engine {
 
 struct Renderer::LitUniforms {
     GLint model, normalMatrix, viewProj, lightViewProj, colour, texture, tiling, unlit, smoothness, receiveShadows,
-        shadowMap, shadowsOn, shadowStrength, shadowTexel, lightDir, lightColour, ambient, groundAmbient, cameraPos, fog,
-        fogColour, fogRange;
+        shadowMap, shadowsOn, shadowStrength, shadowTexel, lightDir, lightColour, ambient, groundAmbient, cameraPos,
+        fog, fogColour, fogRange;
     GLint shadowModel, shadowViewProj;
     GLint skyInverse, skyTop, skyHorizon, skyGround;
     GLint spriteViewProj, spriteTexture;
@@ -73,13 +73,36 @@ bool Renderer::Init(std::string& error) {
         return false;
     u_ = std::make_unique<LitUniforms>();
     auto L = [&](const char* n) { return lit_.Uniform(n); };
-    *u_ = LitUniforms{L("uModel"), L("uNormalMatrix"), L("uViewProj"), L("uLightViewProj"), L("uColour"), L("uTexture"),
-                      L("uTiling"), L("uUnlit"), L("uSmoothness"), L("uReceiveShadows"), L("uShadowMap"), L("uShadowsOn"),
-                      L("uShadowStrength"), L("uShadowTexel"), L("uLightDir"), L("uLightColour"), L("uAmbient"),
-                      L("uGroundAmbient"), L("uCameraPos"), L("uFog"), L("uFogColour"), L("uFogRange"),
-                      shadow_.Uniform("uModel"), shadow_.Uniform("uLightViewProj"),
-                      sky_.Uniform("uInverseViewProj"), sky_.Uniform("uTop"), sky_.Uniform("uHorizon"), sky_.Uniform("uGround"),
-                      sprite_.Uniform("uViewProj"), sprite_.Uniform("uTexture")};
+    *u_ = LitUniforms{L("uModel"),
+                      L("uNormalMatrix"),
+                      L("uViewProj"),
+                      L("uLightViewProj"),
+                      L("uColour"),
+                      L("uTexture"),
+                      L("uTiling"),
+                      L("uUnlit"),
+                      L("uSmoothness"),
+                      L("uReceiveShadows"),
+                      L("uShadowMap"),
+                      L("uShadowsOn"),
+                      L("uShadowStrength"),
+                      L("uShadowTexel"),
+                      L("uLightDir"),
+                      L("uLightColour"),
+                      L("uAmbient"),
+                      L("uGroundAmbient"),
+                      L("uCameraPos"),
+                      L("uFog"),
+                      L("uFogColour"),
+                      L("uFogRange"),
+                      shadow_.Uniform("uModel"),
+                      shadow_.Uniform("uLightViewProj"),
+                      sky_.Uniform("uInverseViewProj"),
+                      sky_.Uniform("uTop"),
+                      sky_.Uniform("uHorizon"),
+                      sky_.Uniform("uGround"),
+                      sprite_.Uniform("uViewProj"),
+                      sprite_.Uniform("uTexture")};
     shadowMap_ = std::make_unique<gl::ShadowMap>(shadowMapSize);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &spriteVao_);
@@ -116,7 +139,8 @@ GLuint Renderer::TextureFor(std::string_view name) {
         textures_.clear();
         textureAlpha_.clear();
     }
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second ? it->second->id() : TextureFor("white");
+    if (auto it = textures_.find(name); it != textures_.end())
+        return it->second ? it->second->id() : TextureFor("white");
     std::unique_ptr<gl::Texture> tex;
     bool alpha = false;
     auto seeThrough = [](const unsigned char* rgba, size_t pixels) {
@@ -229,7 +253,8 @@ void Renderer::Render(World& world, glm::ivec2 drawableSize) {
 glm::mat4 Renderer::ShadowPass(const Light& sun, const Camera* viewCamera, glm::ivec2 drawableSize) {
     const glm::vec3 dir = glm::normalize(sun.direction());
     const float radius = std::max(5.0f, sun.shadowDistance * 0.6f);
-    glm::vec3 centre = viewCamera->transform().position() + viewCamera->transform().forward() * (sun.shadowDistance * 0.45f);
+    glm::vec3 centre =
+        viewCamera->transform().position() + viewCamera->transform().forward() * (sun.shadowDistance * 0.45f);
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
     // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
@@ -260,7 +285,8 @@ glm::mat4 Renderer::ShadowPass(const Light& sun, const Camera* viewCamera, glm::
     return lightViewProj;
 }
 
-void Renderer::DrawCamera(const Camera& cam, glm::ivec2 drawableSize, const Light* sun, const glm::mat4& lightViewProj) {
+void Renderer::DrawCamera(const Camera& cam, glm::ivec2 drawableSize, const Light* sun,
+                          const glm::mat4& lightViewProj) {
     ++stats_.cameras;
     glm::vec2 size(drawableSize);
     if (cam.drawsToTexture()) {
@@ -277,13 +303,17 @@ void Renderer::DrawCamera(const Camera& cam, glm::ivec2 drawableSize, const Ligh
     const glm::mat4 viewProj = cam.projectionMatrix(r.z / r.w) * cam.worldToCameraMatrix();
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
-    case CameraClearFlags::Sky:
-    case CameraClearFlags::SolidColor:
-        glClearColor(cam.backgroundColour.r, cam.backgroundColour.g, cam.backgroundColour.b, cam.backgroundColour.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Sky:
+        case CameraClearFlags::SolidColor:
+            glClearColor(cam.backgroundColour.r, cam.backgroundColour.g, cam.backgroundColour.b,
+                         cam.backgroundColour.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
     glDisable(GL_SCISSOR_TEST);
     if (cam.clearFlags == CameraClearFlags::Sky) {
@@ -358,7 +388,8 @@ void Renderer::DrawItems(const Camera& cam, const glm::mat4& viewProj, bool tran
         order_.push_back(&it);
     }
     if (transparent)
-        std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) { return a->sortDistance > b->sortDistance; });
+        std::sort(order_.begin(), order_.end(),
+                  [](const Item* a, const Item* b) { return a->sortDistance > b->sortDistance; });
     else  // group by mesh so the vertex array changes rarely
         std::sort(order_.begin(), order_.end(), [](const Item* a, const Item* b) { return a->gpu < b->gpu; });
     const gl::GpuMesh* bound = nullptr;
@@ -378,7 +409,8 @@ void Renderer::DrawItems(const Camera& cam, const glm::mat4& viewProj, bool tran
             if (m.colour.a <= 0.001f) continue;
             SetMaterial(m, it->renderer->receiveShadows);
             const std::uint32_t first = parts.empty() ? 0 : parts[p].firstIndex;
-            const std::uint32_t count = parts.empty() ? static_cast<std::uint32_t>(it->mesh->indices.size()) : parts[p].indexCount;
+            const std::uint32_t count =
+                parts.empty() ? static_cast<std::uint32_t>(it->mesh->indices.size()) : parts[p].indexCount;
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(std::uint32_t)));
             CountDrawCall(static_cast<int>(count / 3));
@@ -398,7 +430,8 @@ void Renderer::DrawGeometry(const Camera& cam, const glm::mat4& viewProj) {
     };
     std::vector<SpriteVertex> verts;
     std::vector<Batch> batches;
-    auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 ca, glm::vec4 cb) {
+    auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 ca,
+                    glm::vec4 cb) {
         verts.push_back({a, {uv0.x, uv0.y}, ca});
         verts.push_back({b, {uv0.x, uv1.y}, ca});
         verts.push_back({c, {uv1.x, uv1.y}, cb});
@@ -417,7 +450,8 @@ void Renderer::DrawGeometry(const Camera& cam, const glm::mat4& viewProj) {
         };
         auto sideAt = [&](size_t i) {
             const glm::vec3 p = line.points[i];
-            const glm::vec3 d = glm::normalize(line.points[std::min(i + 1, n - 1)] - line.points[i == 0 ? 0 : i - 1] + glm::vec3(1e-6f));
+            const glm::vec3 d = glm::normalize(line.points[std::min(i + 1, n - 1)] - line.points[i == 0 ? 0 : i - 1] +
+                                               glm::vec3(1e-6f));
             glm::vec3 s = line.flatOnGround ? glm::cross(glm::vec3(0, 1, 0), d) : glm::cross(d, eye - p);
             const float len = glm::length(s);
             s = len > 1e-6f ? s / len : camRight;
@@ -441,7 +475,8 @@ void Renderer::DrawGeometry(const Camera& cam, const glm::mat4& viewProj) {
             const float a = glm::radians(s.rotation);
             const glm::vec3 r = (camRight * std::cos(a) + camUp * std::sin(a)) * (s.size.x * 0.5f);
             const glm::vec3 u = (camUp * std::cos(a) - camRight * std::sin(a)) * (s.size.y * 0.5f);
-            quad(s.position - r - u, s.position - r + u, s.position + r + u, s.position + r - u, {0, 0}, {1, 1}, s.colour, s.colour);
+            quad(s.position - r - u, s.position - r + u, s.position + r + u, s.position + r - u, {0, 0}, {1, 1},
+                 s.colour, s.colour);
         }
         batches.push_back({b.picture, b.additive, first, verts.size() - first});
     }
@@ -452,13 +487,14 @@ void Renderer::DrawGeometry(const Camera& cam, const glm::mat4& viewProj) {
     glUniform1i(u_->spriteTexture, 0);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(),
+                 GL_STREAM_DRAW);
     // Consecutive batches with the same picture and blend go in one call.
     for (size_t i = 0; i < batches.size();) {
         size_t j = i + 1;
         size_t count = batches[i].count;
-        while (j < batches.size() && batches[j].picture == batches[i].picture && batches[j].additive == batches[i].additive &&
-               batches[j].first == batches[i].first + count) {
+        while (j < batches.size() && batches[j].picture == batches[i].picture &&
+               batches[j].additive == batches[i].additive && batches[j].first == batches[i].first + count) {
             count += batches[j].count;
             ++j;
         }

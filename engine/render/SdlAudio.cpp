@@ -104,7 +104,7 @@ void SdlAudio::Play(VoiceId voice, std::string_view clip, const VoiceParams& par
     if (!found) return;
     Stop(voice);
     const int channel = Mix_PlayChannel(-1, found->chunk, params.loop ? -1 : 0);
-    if (channel < 0) return;  // every channel busy: this sound is dropped
+    if (channel < 0) return;                             // every channel busy: this sound is dropped
     for (auto v = voices_.begin(); v != voices_.end();)  // the channel's previous voice is over
         v = v->second.channel == channel ? voices_.erase(v) : std::next(v);
     Voice& v = voices_[voice];

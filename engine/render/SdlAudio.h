@@ -50,7 +50,7 @@ public:
 private:
     struct Clip {
         std::shared_ptr<const AudioClip> source;  // what the library held when converted
-        std::vector<std::int16_t> pcm;  // interleaved in the device's channel count
+        std::vector<std::int16_t> pcm;            // interleaved in the device's channel count
         Mix_Chunk* chunk = nullptr;
         float seconds = 0;
     };

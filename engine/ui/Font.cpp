@@ -30,15 +30,15 @@ bool Font::HasGlyph(char32_t c) const {
 const Font& Font::Default() {
     static const Font font{std::string(kDefaultName),
                            {{0x20, 0x7E},
-                            {0xA0, 0xFF},       // Latin-1
-                            {0x100, 0x24F},     // Latin Extended-A and -B
-                            {0x370, 0x3FF},     // Greek
-                            {0x400, 0x4FF},     // Cyrillic
-                            {0x2000, 0x206F},   // general punctuation
-                            {0x20A0, 0x20BF},   // currency
-                            {0x2190, 0x21FF},   // arrows
-                            {0x2200, 0x22FF},   // mathematical operators, "∞" U+221E
-                            {0x25A0, 0x25FF},   // geometric shapes
+                            {0xA0, 0xFF},        // Latin-1
+                            {0x100, 0x24F},      // Latin Extended-A and -B
+                            {0x370, 0x3FF},      // Greek
+                            {0x400, 0x4FF},      // Cyrillic
+                            {0x2000, 0x206F},    // general punctuation
+                            {0x20A0, 0x20BF},    // currency
+                            {0x2190, 0x21FF},    // arrows
+                            {0x2200, 0x22FF},    // mathematical operators, "∞" U+221E
+                            {0x25A0, 0x25FF},    // geometric shapes
                             {0x2600, 0x26FF}}};  // miscellaneous symbols (stars)
     return font;
 }

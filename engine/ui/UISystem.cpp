@@ -57,7 +57,8 @@ void UISystem::RemoveCanvas(Canvas* canvas) {
 }
 
 void UISystem::AddAnimator(Animator* animator) {
-    if (std::none_of(animators_.begin(), animators_.end(), [animator](const Ref<Animator>& a) { return a.get() == animator; }))
+    if (std::none_of(animators_.begin(), animators_.end(),
+                     [animator](const Ref<Animator>& a) { return a.get() == animator; }))
         animators_.emplace_back(animator);
 }
 
@@ -108,7 +109,8 @@ void UISystem::Refresh() {
     order.reserve(canvases_.size());
     for (const Ref<Canvas>& c : canvases_)
         if (c->isActiveAndEnabled() && !c->isDestroying() && !HasCanvasAbove(*c)) order.push_back(c.get());
-    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     if (entriesVersion_ != GameObject::structureVersion() || order != entryCanvases_) RebuildEntries(order);
     for (size_t i = 0; i < order.size(); ++i) order[i]->Fit(screenSize_);
     for (Entry& e : entries_) LayOut(e, *order[static_cast<size_t>(e.canvas)]);
@@ -142,7 +144,8 @@ void UISystem::Collect(GameObject& g, int parent, int canvasIndex, bool active, 
         if ((k & kGroup) && e.active) e.groups.push_back(static_cast<CanvasGroup*>(c));
     }
     const bool childActive = e.active;
-    for (Transform* childT : g.transform().children()) Collect(childT->gameObject(), index, canvasIndex, childActive, false);
+    for (Transform* childT : g.transform().children())
+        Collect(childT->gameObject(), index, canvasIndex, childActive, false);
 }
 
 void UISystem::LayOut(Entry& e, const Canvas& canvas) {
@@ -212,7 +215,8 @@ void UISystem::LayOut(Entry& e, const Canvas& canvas) {
             } else {
                 m = parentM * LocalMatrix(t);
             }
-            e.changed = !e.laidOut || !SameInputs(&m, &e.outMatrix, sizeof m) || !SameInputs(&rect, &e.outRect, sizeof rect);
+            e.changed =
+                !e.laidOut || !SameInputs(&m, &e.outMatrix, sizeof m) || !SameInputs(&rect, &e.outRect, sizeof rect);
             e.outMatrix = m;
             e.outRect = rect;
             e.inputs = in;
@@ -229,7 +233,8 @@ void UISystem::LayOut(Entry& e, const Canvas& canvas) {
             e.clip = e.clipped ? e.clip.Intersect(bounds) : bounds;
             e.clipped = true;
         }
-        nodes_.push_back({e.object, e.rect, e.graphic, e.groupAcc.blocks, e.groupAcc.alpha, e.clipped, e.clip, e.canvas});
+        nodes_.push_back(
+            {e.object, e.rect, e.graphic, e.groupAcc.blocks, e.groupAcc.alpha, e.clipped, e.clip, e.canvas});
         if (e.layout && e.rect) e.layout->Arrange(*e.rect);
     }
 }

@@ -45,9 +45,8 @@ void Exceptions::Initialize(IDiagnosticsConfig* diagnosticsConfig) {
         return;
     }
     w.config = diagnosticsConfig;
-    w.watchId = diagnosticsConfig->Watch(throwExceptionsPropertyPath, [](const std::string& value) {
-        g_throwExceptions.store(IsTrue(value));
-    });
+    w.watchId = diagnosticsConfig->Watch(throwExceptionsPropertyPath,
+                                         [](const std::string& value) { g_throwExceptions.store(IsTrue(value)); });
     g_throwExceptions.store(IsTrue(diagnosticsConfig->GetValue(throwExceptionsPropertyPath).value_or("")));
 }
 

@@ -107,11 +107,16 @@ std::string TextUtility::ToLower(std::string_view item, std::string_view culture
 
 std::string TextUtility::ToCase(std::string_view item, TextCaseFormat format, std::string_view culture) {
     switch (format) {
-        case TextCaseFormat::Raw: return std::string(item);
-        case TextCaseFormat::UpperCase: return ToUpper(item, culture);
-        case TextCaseFormat::LowerCase: return ToLower(item, culture);
-        case TextCaseFormat::SentenceCase: return ToSentenceCase(item, ".", culture);
-        case TextCaseFormat::TitleCase: return ToTitleCase(item, culture);
+        case TextCaseFormat::Raw:
+            return std::string(item);
+        case TextCaseFormat::UpperCase:
+            return ToUpper(item, culture);
+        case TextCaseFormat::LowerCase:
+            return ToLower(item, culture);
+        case TextCaseFormat::SentenceCase:
+            return ToSentenceCase(item, ".", culture);
+        case TextCaseFormat::TitleCase:
+            return ToTitleCase(item, culture);
     }
     throw ArgumentOutOfRangeException("format", "Unsupported TextCaseFormat");
 }
@@ -159,7 +164,8 @@ bool TextUtility::IsCharacterRAndAlCat(std::u16string_view text, std::size_t pos
     if (text.empty()) return false;
     if (positionInText >= text.size()) throw std::out_of_range("positionInText is outside the text");
     char32_t c = text[positionInText];
-    if (c >= 0xDC00 && c <= 0xDFFF) throw std::invalid_argument("Found a low surrogate char without a preceding high surrogate");
+    if (c >= 0xDC00 && c <= 0xDFFF)
+        throw std::invalid_argument("Found a low surrogate char without a preceding high surrogate");
     if (c >= 0xD800 && c <= 0xDBFF) {
         if (positionInText + 1 >= text.size() || text[positionInText + 1] < 0xDC00 || text[positionInText + 1] > 0xDFFF)
             throw std::invalid_argument("Found a high surrogate char without a following low surrogate");

@@ -29,7 +29,8 @@ void ClipSynth::Tone(float start, float length, float f0, float f1, float gain, 
         phase += kTau * f / static_cast<float>(rate_);
         const float env = std::min(1.0f, t / 0.005f) * std::exp(-t * decay) * std::min(1.0f, (length - t) / 0.01f);
         const auto p = static_cast<float>(phase);
-        out_[a + i] += gain * env * (std::sin(p) + harmonics * 0.5f * std::sin(2 * p) + harmonics * 0.25f * std::sin(3 * p));
+        out_[a + i] +=
+            gain * env * (std::sin(p) + harmonics * 0.5f * std::sin(2 * p) + harmonics * 0.25f * std::sin(3 * p));
     }
 }
 

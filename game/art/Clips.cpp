@@ -38,7 +38,8 @@ std::vector<float> SynthesizeClip(std::string_view name, int sampleRate) {
 }
 
 void RegisterClips() {
-    for (const std::string& name : ClipNames()) engine::ClipLibrary::Register(name, {SynthesizeClip(name, kClipRate), kClipRate});
+    for (const std::string& name : ClipNames())
+        engine::ClipLibrary::Register(name, {SynthesizeClip(name, kClipRate), kClipRate});
 }
 
 }  // namespace game::art

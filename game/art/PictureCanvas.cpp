@@ -17,7 +17,8 @@ void PictureCanvas::Shape(const std::function<float(glm::vec2)>& sdf, glm::vec4 
             if (cover <= 0) continue;
             glm::vec4& p = At(x, y);
             const float outA = cover + p.a * (1 - cover);
-            const glm::vec3 rgb = (glm::vec3(colour) * cover + glm::vec3(p) * p.a * (1 - cover)) / std::max(outA, 1e-6f);
+            const glm::vec3 rgb =
+                (glm::vec3(colour) * cover + glm::vec3(p) * p.a * (1 - cover)) / std::max(outA, 1e-6f);
             p = glm::vec4(rgb, outA);
         }
 }
@@ -50,7 +51,7 @@ float Polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
         const glm::vec2 e = v[j] - v[i], w = p - v[i];
         const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);

@@ -39,7 +39,8 @@ engine::Picture Bay() {
     const int w = 128, h = 256;
     PictureCanvas c(w, h, {1, 1, 1, 0});
     const float t = 7;
-    c.Shape([&](glm::vec2 p) { return RoundRect(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 2); }, {1, 1, 1, 0.28f});
+    c.Shape([&](glm::vec2 p) { return RoundRect(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 2); },
+            {1, 1, 1, 0.28f});
     c.Shape([&](glm::vec2 p) { return Segment(p, {t, t}, {t, h - t}, t / 2); }, kWhite);
     c.Shape([&](glm::vec2 p) { return Segment(p, {w - t, t}, {w - t, h - t}, t / 2); }, kWhite);
     c.Shape([&](glm::vec2 p) { return Segment(p, {t, t}, {w - t, t}, t / 2); }, kWhite);
@@ -135,7 +136,8 @@ engine::Picture Star() {
             inner.push_back(m + glm::vec2(std::cos(b), std::sin(b)) * 24.0f);
         }
         float d = Polygon(p, inner);
-        for (int i = 0; i < 5; ++i) d = std::min(d, Polygon(p, {outer[size_t(i)], inner[size_t(i)], inner[size_t((i + 4) % 5)]}));
+        for (int i = 0; i < 5; ++i)
+            d = std::min(d, Polygon(p, {outer[size_t(i)], inner[size_t(i)], inner[size_t((i + 4) % 5)]}));
         return d;
     };
     c.Shape(star, {1.0f, 0.78f, 0.12f, 1});
@@ -178,7 +180,11 @@ engine::Picture Gear() {
 engine::Picture Speaker(bool on) {
     const int n = 128;
     PictureCanvas c(n, n);
-    c.Shape([](glm::vec2 p) { return std::min(RoundRect(p, {34, 64}, {12, 16}, 2), Polygon(p, {{30, 64}, {66, 26}, {66, 102}})); }, kWhite);
+    c.Shape(
+        [](glm::vec2 p) {
+            return std::min(RoundRect(p, {34, 64}, {12, 16}, 2), Polygon(p, {{30, 64}, {66, 26}, {66, 102}}));
+        },
+        kWhite);
     if (on) {
         for (float r : {22.0f, 40.0f})
             c.Shape([r](glm::vec2 p) { return std::max(std::abs(Circle(p, {70, 64}, r)) - 5, 74 - p.x); }, kWhite);
@@ -231,17 +237,23 @@ engine::Picture PauseIcon() {
 
 engine::Picture HomeIcon() {
     PictureCanvas c(128, 128);
-    c.Shape([](glm::vec2 p) { return std::min(Polygon(p, {{64, 18}, {114, 62}, {14, 62}}), RoundRect(p, {64, 84}, {34, 30}, 3)); }, kWhite);
+    c.Shape(
+        [](glm::vec2 p) {
+            return std::min(Polygon(p, {{64, 18}, {114, 62}, {14, 62}}), RoundRect(p, {64, 84}, {34, 30}, 3));
+        },
+        kWhite);
     c.Shape([](glm::vec2 p) { return RoundRect(p, {64, 98}, {10, 16}, 2); }, {0.2f, 0.2f, 0.25f, 1});
     return c.Done();
 }
 
 engine::Picture RetryIcon() {
     PictureCanvas c(128, 128);
-    c.Shape([](glm::vec2 p) {
-        const float ring = std::abs(Circle(p, {64, 64}, 38)) - 9;
-        return std::max(ring, -Polygon(p, {{64, 64}, {128, 10}, {128, 64}}));
-    }, kWhite);
+    c.Shape(
+        [](glm::vec2 p) {
+            const float ring = std::abs(Circle(p, {64, 64}, 38)) - 9;
+            return std::max(ring, -Polygon(p, {{64, 64}, {128, 10}, {128, 64}}));
+        },
+        kWhite);
     c.Shape([](glm::vec2 p) { return Polygon(p, {{84, 46}, {118, 46}, {101, 76}}); }, kWhite);
     return c.Done();
 }

@@ -11,7 +11,8 @@ TEST(Utf8Test, MalformedSequencesBecomeOneReplacementPerMaximalSubpart) {
         // The strict step takes exactly the well-formed texts.
         size_t i = 0;
         char32_t cp;
-        while (engine::DecodeUtf8Step(c.bytes, i, cp)) {}
+        while (engine::DecodeUtf8Step(c.bytes, i, cp)) {
+        }
         EXPECT_EQ(i == c.bytes.size(), c.wellFormed) << c.what;
     }
 }
@@ -25,7 +26,9 @@ TEST(Utf8Test, EncodingRoundTripsAndNeverWritesMalformedText) {
         EXPECT_EQ(engine::DecodeUtf8(encoded), c.decoded) << c.what << ": the replaced text is well-formed";
     }
     // Code points UTF-8 cannot carry are written as U+FFFD.
-    EXPECT_EQ(engine::EncodeUtf8(std::u32string{0xD800, U'a', 0x110000}), "\xEF\xBF\xBD" "a\xEF\xBF\xBD");
+    EXPECT_EQ(engine::EncodeUtf8(std::u32string{0xD800, U'a', 0x110000}),
+              "\xEF\xBF\xBD"
+              "a\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(ClipLibraryTest, ResamplingKeepsLengthPitchAndLevel) {
     struct Case {
         int from, to;
     };
-    for (const Case c : {Case{44100, 22050}, Case{22050, 44100}, Case{44100, 48000}, Case{48000, 44100}, Case{44100, 44100}}) {
+    for (const Case c :
+         {Case{44100, 22050}, Case{22050, 44100}, Case{44100, 48000}, Case{48000, 44100}, Case{44100, 44100}}) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         const AudioClip source = Sine(440, 0.3f, c.from);
         const AudioClip out = source.Resampled(c.to);

@@ -31,8 +31,8 @@ struct Builder {
         r->sizeDelta = size;
         return g;
     }
-    Image* Picture(const std::string& picture, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, glm::vec4 colour = glm::vec4(1),
-                   GameObject* parent = nullptr) {
+    Image* Picture(const std::string& picture, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
+                   glm::vec4 colour = glm::vec4(1), GameObject* parent = nullptr) {
         GameObject* g = Place(picture.empty() ? "Rectangle" : picture, parent ? parent : canvas, anchor, offset, size);
         auto* image = g->AddComponent<Image>();
         image->sprite = {picture};
@@ -61,7 +61,8 @@ Hud BuildHud(engine::World& world) {
     Hud hud;
     const glm::vec4 shadow(0, 0, 0, 0.35f), pill(0.10f, 0.14f, 0.22f, 0.55f);
 
-    for (int i = 0; i < 3; ++i) b.Picture(i < 2 ? "heart" : "heart_empty", kTopLeft, {40.0f + 100.0f * float(i), -130}, {90, 90});
+    for (int i = 0; i < 3; ++i)
+        b.Picture(i < 2 ? "heart" : "heart_empty", kTopLeft, {40.0f + 100.0f * float(i), -130}, {90, 90});
     b.Picture("button", kTop, {-190, -130}, {380, 100}, pill);
     b.Label("LEVEL 1", kTop, {-187, -133}, {380, 100}, 58, shadow);
     b.Label("LEVEL 1", kTop, {-190, -130}, {380, 100}, 58, {1, 1, 1, 1});

@@ -1,12 +1,12 @@
 #include "RenderDemoRun.h"
 
+#include <stb_image.h>
+#include <sys/wait.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
-#include <stb_image.h>
-#include <sys/wait.h>
 
 #include "tests/support/TempDir.h"
 

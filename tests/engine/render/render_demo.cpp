@@ -43,19 +43,24 @@ int main(int argc, char** argv) {
         const std::string_view a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--scene" && (v = next())) scene = v;
+        if (a == "--scene" && (v = next()))
+            scene = v;
         else if (a == "--width" && (v = next())) {
             if (!ParseInt(v, options.window.width, 64, 8192)) return Usage("bad --width");
         } else if (a == "--height" && (v = next())) {
             if (!ParseInt(v, options.window.height, 64, 8192)) return Usage("bad --height");
-        } else if (a == "--screenshot" && (v = next())) options.screenshot = v;
+        } else if (a == "--screenshot" && (v = next()))
+            options.screenshot = v;
         else if (a == "--frames" && (v = next())) {
             if (!ParseInt(v, options.frames, 1, 1000000)) return Usage("bad --frames");
         } else if (a == "--bench" && (v = next())) {
             if (!ParseInt(v, benchFrames, 1, 1000000)) return Usage("bad --bench");
-        } else if (a == "--no-ui") ui = false;
-        else if (a == "--overlay") options.devOverlay = true;
-        else return Usage("unknown option (see the comment at the top of render_demo.cpp)");
+        } else if (a == "--no-ui")
+            ui = false;
+        else if (a == "--overlay")
+            options.devOverlay = true;
+        else
+            return Usage("unknown option (see the comment at the top of render_demo.cpp)");
     }
     if (!options.screenshot.empty() && options.frames == 0) options.frames = 30;
 
@@ -72,7 +77,8 @@ int main(int argc, char** argv) {
         engine::Log::Error("render_demo: cannot build scene {}", scene);
         return 4;
     }
-    for (const auto& issue : engine::Content::Issues()) engine::Log::Warning("content: {} {}: {}", issue.file, issue.path, issue.message);
+    for (const auto& issue : engine::Content::Issues())
+        engine::Log::Warning("content: {} {}: {}", issue.file, issue.path, issue.message);
     if (!engine::Content::Issues().empty()) return 5;
 
     engine::GameObject* truck = world.Find("Truck");
@@ -86,12 +92,15 @@ int main(int argc, char** argv) {
             out = system.BuildDrawList();
         };
     }
-    app.overlay().statusText = [&] { return std::string("demo scene, frame ") + std::to_string(world.time().frameCount); };
+    app.overlay().statusText = [&] {
+        return std::string("demo scene, frame ") + std::to_string(world.time().frameCount);
+    };
     // The wheels turn as if the truck rolled slowly.
     app.beforeStep = [&](engine::World&, double dt) {
         if (!truck) return;
         if (auto* wheels = truck->transform().Find("Wheels"))
-            for (engine::Transform* w : wheels->children()) w->Rotate({0, static_cast<float>(dt) * 90.0f, 0}, engine::Space::Self);
+            for (engine::Transform* w : wheels->children())
+                w->Rotate({0, static_cast<float>(dt) * 90.0f, 0}, engine::Space::Self);
     };
 
     if (benchFrames > 0) {

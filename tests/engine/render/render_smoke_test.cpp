@@ -14,7 +14,8 @@ TEST(RenderSmokeTest, DemoSceneScreenshotIsFullSizeColourfulAndShowsTheBay) {
     testing_support::TempDir dir("render-smoke");
     const auto shot = dir / "demo.png";
     const auto log = dir / "demo.log";
-    ASSERT_EQ(render_test::RunDemo("--width 1280 --height 720 --frames 20 --screenshot '" + shot.string() + "'", log), 0)
+    ASSERT_EQ(render_test::RunDemo("--width 1280 --height 720 --frames 20 --screenshot '" + shot.string() + "'", log),
+              0)
         << ReadAll(log);
     render_test::Image image;
     ASSERT_TRUE(render_test::LoadPng(shot, image)) << ReadAll(log);
@@ -45,7 +46,8 @@ TEST(RenderSmokeTest, ScreenshotIntoAMissingFolderFailsWithAnExitCode) {
     if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
     testing_support::TempDir dir("render-smoke");
     const auto log = dir / "demo.log";
-    EXPECT_EQ(render_test::RunDemo("--frames 2 --no-ui --screenshot '" + (dir / "no/such/dir/x.png").string() + "'", log), 1)
+    EXPECT_EQ(
+        render_test::RunDemo("--frames 2 --no-ui --screenshot '" + (dir / "no/such/dir/x.png").string() + "'", log), 1)
         << ReadAll(log);
     EXPECT_NE(ReadAll(log).find("screenshot:"), std::string::npos);
 }

@@ -30,7 +30,8 @@ TEST(CanvasScaleTest, ScalesFromTheReferenceResolution) {
     };
     for (const Case& c : cases) {
         const CanvasScale scale{{1920, 1080}, c.match};
-        EXPECT_NEAR(scale.ScaleFor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(scale.ScaleFor(c.screen), c.scale, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
     const CanvasScale noArea{{0, 1080}};
     EXPECT_EQ(noArea.ScaleFor({1920, 1080}), 1.0f) << "a reference without area";

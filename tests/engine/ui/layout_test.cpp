@@ -15,8 +15,11 @@ TEST_F(UiFixture, CanvasScalesTheReferenceResolutionToTheScreen) {
         float match;
         float scale;
     };
-    const Case cases[] = {{{1920, 1080}, 0.5f, 1}, {{3840, 2160}, 0.5f, 2}, {{1280, 720}, 0.5f, 2.0f / 3},
-                          {{2400, 1080}, 0.0f, 1.25f}, {{2400, 1080}, 1.0f, 1}};
+    const Case cases[] = {{{1920, 1080}, 0.5f, 1},
+                          {{3840, 2160}, 0.5f, 2},
+                          {{1280, 720}, 0.5f, 2.0f / 3},
+                          {{2400, 1080}, 0.0f, 1.25f},
+                          {{2400, 1080}, 1.0f, 1}};
     auto* c = canvas->GetComponent<Canvas>();
     for (const Case& k : cases) {
         c->matchWidthOrHeight = k.match;
@@ -99,8 +102,12 @@ TEST_F(UiFixture, LayoutGroupsPlaceActiveChildrenUnlessDisabled) {
 
 TEST(Fonts, DefaultFontDrawsInfinityAndLatin1) {
     const Font& f = Font::Default();
-    for (char32_t c : {U'A', U'\u00e9', U'\u00ff', U'\u221e', U'\u00a3'}) EXPECT_TRUE(f.HasGlyph(c)) << static_cast<int>(c);
+    for (char32_t c : {U'A', U'\u00e9', U'\u00ff', U'\u221e', U'\u00a3'})
+        EXPECT_TRUE(f.HasGlyph(c)) << static_cast<int>(c);
     EXPECT_EQ(DrawableText(f, "\xe2\x88\x9e lives \xc3\xa9t\xc3\xa9"), "\xe2\x88\x9e lives \xc3\xa9t\xc3\xa9");
     EXPECT_EQ(DrawableText(f, "\xe6\xbc\xa2!"), "?!");  // a character the face lacks
-    EXPECT_EQ(DrawableText(f, "a\xff" "b\xe2\x88"), "a?b?");  // malformed bytes: one '?' per bad sequence
+    EXPECT_EQ(DrawableText(f,
+                           "a\xff"
+                           "b\xe2\x88"),
+              "a?b?");  // malformed bytes: one '?' per bad sequence
 }

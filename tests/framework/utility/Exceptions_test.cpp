@@ -11,7 +11,8 @@ namespace {
 class ExceptionsTest : public ::testing::Test {
 protected:
     ExceptionsTest() {
-        subscription_ = Exceptions::WouldThrow().Subscribe([this](const std::exception& e) { notified_.emplace_back(e.what()); });
+        subscription_ =
+            Exceptions::WouldThrow().Subscribe([this](const std::exception& e) { notified_.emplace_back(e.what()); });
     }
     ~ExceptionsTest() override { Exceptions::Deinitialize(); }
     // True when Throw raised.

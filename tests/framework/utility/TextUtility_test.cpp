@@ -74,15 +74,15 @@ TEST(TextUtility, RightToLeftDetection) {
     const Case cases[] = {
         {u"", false},
         {u"plain latin", false},
-        {u"abc \u05E9\u05DC\u05D5\u05DD", true},  // Hebrew
+        {u"abc \u05E9\u05DC\u05D5\u05DD", true},    // Hebrew
         {u"\u0645\u0631\u062D\u0628\u0627", true},  // Arabic (AL)
-        {u"\u05BD", false},                        // Hebrew point: a non-spacing mark
-        {u"\u05BE", true},                         // first entry of the span
-        {u"mark\u200F", true},                     // right-to-left mark
-        {u"\U00010800", true},                     // Cypriot syllable, a surrogate pair
-        {u"\U0001E900", false},                    // Adlam: right-to-left, but past U+10B7F
-        {u"\u0660", false},                        // Arabic-Indic digit: class AN
-        {u"\uFB1D", true},                         // Hebrew presentation form
+        {u"\u05BD", false},                         // Hebrew point: a non-spacing mark
+        {u"\u05BE", true},                          // first entry of the span
+        {u"mark\u200F", true},                      // right-to-left mark
+        {u"\U00010800", true},                      // Cypriot syllable, a surrogate pair
+        {u"\U0001E900", false},                     // Adlam: right-to-left, but past U+10B7F
+        {u"\u0660", false},                         // Arabic-Indic digit: class AN
+        {u"\uFB1D", true},                          // Hebrew presentation form
     };
     for (const auto& c : cases) EXPECT_EQ(TextUtility::IsAnyCharacterRightToLeft(c.text), c.expected);
     EXPECT_TRUE(TextUtility::IsAnyCharacterRightToLeft(std::string_view("shalom \xD7\xA9")));
@@ -135,7 +135,8 @@ TEST(TextUtility, MalformedTextReadsLikeTheEngineCodec) {
         // Case mapping sees the same characters as the repaired text holds.
         const std::string repaired = engine::EncodeUtf8(c.decoded);
         EXPECT_EQ(TextUtility::ToUpper(c.bytes, "en-US"), TextUtility::ToUpper(repaired, "en-US")) << c.what;
-        EXPECT_EQ(TextUtility::ToSentenceCase(c.bytes, ".", "en-US"), TextUtility::ToSentenceCase(repaired, ".", "en-US"))
+        EXPECT_EQ(TextUtility::ToSentenceCase(c.bytes, ".", "en-US"),
+                  TextUtility::ToSentenceCase(repaired, ".", "en-US"))
             << c.what;
         EXPECT_EQ(Talvex::ToUtf16Strict(c.bytes).has_value(), c.wellFormed) << c.what;
     }
@@ -143,7 +144,10 @@ TEST(TextUtility, MalformedTextReadsLikeTheEngineCodec) {
         const char* text;
         std::size_t offset;
     };
-    for (const Fault f : {Fault{"a\x80" "b", 1}, Fault{"ok\xE2\x88", 2}, Fault{"\xF1\x80\x41", 0}, Fault{"\xC3\xA9\xED\xA0\x80", 2}}) {
+    for (const Fault f : {Fault{"a\x80"
+                                "b",
+                                1},
+                          Fault{"ok\xE2\x88", 2}, Fault{"\xF1\x80\x41", 0}, Fault{"\xC3\xA9\xED\xA0\x80", 2}}) {
         std::size_t offset = 99;
         EXPECT_FALSE(Talvex::ToUtf16Strict(f.text, &offset)) << f.text;
         EXPECT_EQ(offset, f.offset) << "where the first malformed sequence starts";

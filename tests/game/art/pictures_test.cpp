@@ -9,10 +9,12 @@ using engine::PictureLibrary;
 
 TEST(GamePicturesTest, TheSetIsDrawnByCodeWithTheExpectedShapes) {
     game::art::RegisterGameArt();
-    for (const char* name : {"asphalt", "bay", "bay_arrow", "road_line", "wheel", "wheel_rim", "heart", "heart_empty", "coin",
-                             "star", "button", "button_round", "arrow_left", "arrow_right", "arrow_up", "icon_settings",
-                             "icon_sound_on", "icon_sound_off", "icon_pause", "icon_home", "icon_retry", "pedal_gas",
-                             "pedal_brake", "circle", "ring", "checker", "stripes", "gradient"}) {
+    for (const char* name :
+         {"asphalt",    "bay",         "bay_arrow",  "road_line",     "wheel",         "wheel_rim",
+          "heart",      "heart_empty", "coin",       "star",          "button",        "button_round",
+          "arrow_left", "arrow_right", "arrow_up",   "icon_settings", "icon_sound_on", "icon_sound_off",
+          "icon_pause", "icon_home",   "icon_retry", "pedal_gas",     "pedal_brake",   "circle",
+          "ring",       "checker",     "stripes",    "gradient"}) {
         const engine::Picture* p = PictureLibrary::Find(name);
         ASSERT_TRUE(p) << name;
         EXPECT_GT(p->width, 0) << name;
