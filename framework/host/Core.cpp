@@ -59,7 +59,7 @@ private:
 
 Core::Core(HostOptions options)
     : options_(std::move(options)), buildKind_(options_.buildKind.value_or(CompiledBuildKind())) {
-    if (g_current) engine::Log::Error("a second framework host was created while one is alive; the newer one wins");
+    if (g_current) Log::Error("[Core] A second framework host was created while one is alive; the newer one wins");
     engine::ProcessState::ResetAll();
     ThreadUtility::SetMainThreadId();
     SetCurrentBuildKind(buildKind_);

@@ -1,6 +1,8 @@
 #include "framework/host/Folders.h"
 
-#include "engine/core/Log.h"
+#include <fmt/format.h>
+
+#include "framework/logging/Log.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -37,14 +39,15 @@ fs::path XdgFolder(const EnvironmentLookup& environment, std::string_view variab
     } else {
         std::error_code ec;
         base = fs::current_path(ec);
-        engine::Log::Error("folders: no home folder is known; keeping {} under {}", variable, base.string());
+        Talvex::Log::Error(fmt::format("folders: no home folder is known; keeping {} under {}", variable, base.string()));
     }
     return base / fs::path(std::string(app));
 }
 
 void Ensure(const fs::path& dir, const char* what) {
     std::string error;
-    if (!CreatePrivateDirectories(dir, error)) engine::Log::Error("folders: cannot create the {} folder {}", what, error);
+    if (!CreatePrivateDirectories(dir, error))
+        Talvex::Log::Error(fmt::format("folders: cannot create the {} folder {}", what, error));
 }
 
 }  // namespace

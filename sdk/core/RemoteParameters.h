@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include <utility>  // engine/core/Notification.h uses std::exchange without including it
 
 #include "engine/core/Notification.h"
 
