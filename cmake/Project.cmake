@@ -1,11 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Warnings are errors in every build, so a developer's build fails where CI's
+# does. Deliberately not a cache option: a cached OFF in an old build tree
+# would hide new warnings until CI.
 function(tp_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-    -Wno-missing-field-initializers)
-  if(TP_WARNINGS_AS_ERRORS)
-    target_compile_options(${target} PRIVATE -Werror)
-  endif()
+    -Wno-missing-field-initializers -Werror)
 endfunction()
 
 # Code generation for our own shared libraries: calls between functions of

@@ -25,7 +25,8 @@ public:
     struct End : engine::WorldSystem {
         explicit End(PhysicsClock& c) : clock(&c) {}
         void FixedStep(float) override {
-            clock->frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clock->start).count();
+            clock->frameMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clock->start).count();
         }
         PhysicsClock* clock;
     };
@@ -35,7 +36,7 @@ public:
 
 std::string ResultLine(const game::AutoplayResult& r) {
     if (r.won) return fmt::format("level {}: won in {:.1f} s", r.level, r.seconds);
-    const char* reason = r.stuck ? "Stuck"
+    const char* reason = r.stuck                                           ? "Stuck"
                          : r.failState == game::LevelFailState::NoTime     ? "NoTime"
                          : r.failState == game::LevelFailState::FellOffMap ? "FellOffMap"
                                                                            : "NoLives";

@@ -8,11 +8,11 @@ namespace app {
 struct Options {
     bool headless = false;
     bool autoplay = false;
-    std::optional<int> frames;      // stop after this many frames
-    std::optional<int> level;       // start at this level (1-based)
-    std::optional<int> levels;      // autoplay: play this many levels
-    std::string dataDir;            // empty: the user's data directory
-    std::string screenshot;         // write a PNG of the last frame here
+    std::optional<int> frames;  // stop after this many frames
+    std::optional<int> level;   // start at this level (1-based)
+    std::optional<int> levels;  // autoplay: play this many levels
+    std::string dataDir;        // empty: the user's data directory
+    std::string screenshot;     // write a PNG of the last frame here
     std::string scene = "scenes/game";
     std::uint64_t seed = 1;
 };

@@ -55,9 +55,7 @@ int RunWindow(app::GameRun& run, const app::Options& options) {
     window.uiSource = [](engine::World& w, glm::vec2 screen, engine::UiDrawList& out) {
         app::BuildUiDrawList(w, screen, out);
     };
-    window.onResize = [&run](glm::ivec2 size) {
-        engine::ui::UISystem::Of(run.world()).SetScreenSize(glm::vec2(size));
-    };
+    window.onResize = [&run](glm::ivec2 size) { engine::ui::UISystem::Of(run.world()).SetScreenSize(glm::vec2(size)); };
     window.beforeStep = [&run, &window](engine::World&, double) {
         if (run.autoplayDone()) window.RequestQuit();
     };

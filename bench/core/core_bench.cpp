@@ -55,5 +55,3 @@ void BM_SceneReload(benchmark::State& state) {
 BENCHMARK(BM_SceneReload)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-

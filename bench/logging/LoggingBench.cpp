@@ -67,8 +67,8 @@ void RouteLoggerTo(const std::string& outputType) {
     auto& logger = Talvex::Log::Instance();
     for (auto list = logger.OutputConfigurations(); !list.empty(); list = logger.OutputConfigurations())
         logger.RemoveConfig(list.front().config);
-    logger.AddConfig(std::make_shared<BenchConfig>(
-        outputType, Talvex::FilteredLogger::EvaluateSeverityFilter(false, true, true)));
+    logger.AddConfig(
+        std::make_shared<BenchConfig>(outputType, Talvex::FilteredLogger::EvaluateSeverityFilter(false, true, true)));
 }
 
 std::shared_ptr<spdlog::logger> SpdNull(spdlog::level::level_enum level) {

@@ -130,7 +130,8 @@ double BarePerStep() {
     if (std::getenv("BENCH_DEBUG")) {
         int sleeping = 0;
         for (auto& b : bodies) sleeping += !b->isActive();
-        std::printf("bare: %d bodies asleep (ground included), vehicle at z %.2f\n", sleeping, chassis->getCenterOfMassPosition().z());
+        std::printf("bare: %d bodies asleep (ground included), vehicle at z %.2f\n", sleeping,
+                    chassis->getCenterOfMassPosition().z());
     }
     dynamics.removeAction(&vehicle);
     for (auto& b : bodies) dynamics.removeRigidBody(b.get());

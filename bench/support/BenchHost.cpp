@@ -11,8 +11,7 @@ namespace bench_support {
 BenchHost::BenchHost(const char* name)
     : dir_(std::filesystem::temp_directory_path() /
            (std::string("tp-bench-") + name + "-" + std::to_string(std::random_device{}()))) {
-    core_ = std::make_unique<Talvex::Core>(
-        Talvex::HostOptions{.folders = {.data = dir_}, .persistentSettings = false});
+    core_ = std::make_unique<Talvex::Core>(Talvex::HostOptions{.folders = {.data = dir_}, .persistentSettings = false});
 }
 
 BenchHost::~BenchHost() {

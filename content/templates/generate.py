@@ -6,6 +6,7 @@ The JSON files under content/templates/ and content/scenes/game.json are generat
 Level geometry, routes for the autoplay driver and the HUD layout live here so that a change of one measure (a bay
 width, the truck's wheelbase) moves everything that depends on it.
 """
+import argparse
 import json
 import math
 import os
@@ -630,6 +631,12 @@ def scene():
 
 
 if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description="Writes the game's templates and the game scene.")
+    parser.add_argument("--out", metavar="DIR",
+                        help="write into DIR, laid out like content/, instead of content/ itself")
+    out = parser.parse_args().out
+    if out:
+        ROOT = os.path.abspath(out)
     props()
     truck()
     levels()

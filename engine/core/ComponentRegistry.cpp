@@ -97,7 +97,8 @@ bool ReadStruct(const StructType& type, void* record, const Json& j, LoadContext
     if (!j.is_object()) return error = "expected an object for " + type.name, false;
     bool ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        auto f = std::find_if(type.fields.begin(), type.fields.end(), [&](const StructFieldInfo& fi) { return fi.name == it.key(); });
+        auto f = std::find_if(type.fields.begin(), type.fields.end(),
+                              [&](const StructFieldInfo& fi) { return fi.name == it.key(); });
         if (f == type.fields.end()) {
             ctx.Report(ctx.fieldPath + "." + it.key() + ": unknown field of " + type.name);
             continue;

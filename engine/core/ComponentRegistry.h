@@ -39,26 +39,31 @@ struct ComponentType {
 
 class ComponentRegistry {
 public:
-    static ComponentType& Add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create);
+    static ComponentType& Add(std::string name, std::type_index type,
+                              std::function<std::unique_ptr<Component>()> create);
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(std::type_index type);
     static std::string NameOf(const Component& c);
     static std::vector<std::string> Names();
 };
 
-template <class T> class ComponentTypeBuilder {
+template <class T>
+class ComponentTypeBuilder {
 public:
     explicit ComponentTypeBuilder(ComponentType& t) : type_(&t) {}
 
-    template <class F, class C> ComponentTypeBuilder& Field(std::string name, F C::*member) {
+    template <class F, class C>
+    ComponentTypeBuilder& Field(std::string name, F C::* member) {
         static_assert(std::is_base_of_v<C, T>, "the field must belong to the component or a base of it");
-        type_->fields.push_back({std::move(name), [member](Component& c, const Json& j, LoadContext& ctx, std::string& e) {
-                                     return ReadField(j, static_cast<T&>(c).*member, ctx, e);
-                                 }});
+        type_->fields.push_back(
+            {std::move(name), [member](Component& c, const Json& j, LoadContext& ctx, std::string& e) {
+                 return ReadField(j, static_cast<T&>(c).*member, ctx, e);
+             }});
         return *this;
     }
 
-    template <class Base> ComponentTypeBuilder& Inherits() {
+    template <class Base>
+    ComponentTypeBuilder& Inherits() {
         static_assert(std::is_base_of_v<Base, T>);
         type_->bases.emplace_back(typeid(Base));  // looked up lazily: registration order is not fixed
         return *this;
@@ -70,9 +75,10 @@ private:
     ComponentType* type_;
 };
 
-template <class T> ComponentTypeBuilder<T> RegisterComponent(std::string name) {
-    return ComponentTypeBuilder<T>(
-        ComponentRegistry::Add(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }));
+template <class T>
+ComponentTypeBuilder<T> RegisterComponent(std::string name) {
+    return ComponentTypeBuilder<T>(ComponentRegistry::Add(
+        std::move(name), typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }));
 }
 
 }  // namespace engine

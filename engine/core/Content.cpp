@@ -139,7 +139,8 @@ void ReadComponents(GameObject& g, const Json& list, LoadContext& ctx) {
     }
 }
 
-GameObject* BuildNode(World& world, const Json& node, Transform* parent, LoadContext& ctx, const std::string& parentPath) {
+GameObject* BuildNode(World& world, const Json& node, Transform* parent, LoadContext& ctx,
+                      const std::string& parentPath) {
     if (!node.is_object()) {
         ctx.Report("an object node must be a JSON object");
         return nullptr;
@@ -172,26 +173,45 @@ GameObject* BuildNode(World& world, const Json& node, Transform* parent, LoadCon
         const std::string& key = it.key();
         const Json& v = it.value();
         std::string error;
-        if (key == "name" || key == "template" || key == "components" || key == "children" || key == "comment") continue;
+        if (key == "name" || key == "template" || key == "components" || key == "children" || key == "comment")
+            continue;
         if (key == "tag") {
-            if (v.is_string()) g->SetTag(v.get<std::string>()); else ctx.Report("\"tag\" must be a string");
+            if (v.is_string())
+                g->SetTag(v.get<std::string>());
+            else
+                ctx.Report("\"tag\" must be a string");
         } else if (key == "layer") {
-            if (v.is_number_integer()) g->SetLayer(v.get<int>()); else ctx.Report("\"layer\" must be a whole number");
+            if (v.is_number_integer())
+                g->SetLayer(v.get<int>());
+            else
+                ctx.Report("\"layer\" must be a whole number");
         } else if (key == "active") {
-            if (v.is_boolean()) g->SetActive(v.get<bool>()); else ctx.Report("\"active\" must be true or false");
+            if (v.is_boolean())
+                g->SetActive(v.get<bool>());
+            else
+                ctx.Report("\"active\" must be true or false");
         } else if (key == "persistent") {
             if (v.is_boolean() && v.get<bool>()) g->DontDestroyOnLoad();
         } else if (key == "position") {
             glm::vec3 p;
-            if (ReadFloats(v, &p.x, 3, error)) t.SetLocalPosition(p); else ctx.Report("position: " + error);
+            if (ReadFloats(v, &p.x, 3, error))
+                t.SetLocalPosition(p);
+            else
+                ctx.Report("position: " + error);
         } else if (key == "rotation") {
             glm::vec3 e;
-            if (ReadFloats(v, &e.x, 3, error)) t.SetLocalEulerAngles(e); else ctx.Report("rotation: " + error);
+            if (ReadFloats(v, &e.x, 3, error))
+                t.SetLocalEulerAngles(e);
+            else
+                ctx.Report("rotation: " + error);
         } else if (key == "scale") {
             glm::vec3 s;
-            if (v.is_number()) t.SetLocalScale(glm::vec3(v.get<float>()));
-            else if (ReadFloats(v, &s.x, 3, error)) t.SetLocalScale(s);
-            else ctx.Report("scale: " + error);
+            if (v.is_number())
+                t.SetLocalScale(glm::vec3(v.get<float>()));
+            else if (ReadFloats(v, &s.x, 3, error))
+                t.SetLocalScale(s);
+            else
+                ctx.Report("scale: " + error);
         } else {
             ctx.Report("unknown key '" + key + "'");
         }
@@ -234,12 +254,14 @@ GameObject* BuildTemplate(World& world, std::string_view name, Transform* parent
 }  // namespace
 
 bool IsSafeContentPath(std::string_view p) {
-    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos || p.find('\0') != std::string_view::npos)
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos ||
+        p.find('\0') != std::string_view::npos)
         return false;
     size_t start = 0;
     while (start <= p.size()) {
         const size_t slash = p.find('/', start);
-        const std::string_view part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view part =
+            p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;

@@ -40,13 +40,16 @@ bool TemplateExists(std::string_view name);
 glm::quat QuatFromEuler(const glm::vec3& degrees);
 
 // Reads the value `j` into `out`; on failure returns false and sets `error`.
-template <class T, class Enable = void> struct FieldCodec;
+template <class T, class Enable = void>
+struct FieldCodec;
 
-template <class T> bool ReadField(const Json& j, T& out, LoadContext& ctx, std::string& error) {
+template <class T>
+bool ReadField(const Json& j, T& out, LoadContext& ctx, std::string& error) {
     return FieldCodec<T>::Read(j, out, ctx, error);
 }
 
-template <class T> const char* FieldTypeName();
+template <class T>
+const char* FieldTypeName();
 
 // ---- records
 struct StructFieldInfo {
@@ -60,14 +63,17 @@ struct StructType {
 const StructType* FindStructType(std::type_index type);
 StructType& AddStructType(std::type_index type, std::string name);
 
-template <class S> class StructBuilder {
+template <class S>
+class StructBuilder {
 public:
     explicit StructBuilder(StructType& t) : type_(&t) {}
-    template <class F, class C> StructBuilder& Field(std::string name, F C::*member) {
+    template <class F, class C>
+    StructBuilder& Field(std::string name, F C::* member) {
         static_assert(std::is_base_of_v<C, S>);
-        type_->fields.push_back({std::move(name), [member](void* rec, const Json& j, LoadContext& ctx, std::string& err) {
-                                     return ReadField(j, static_cast<S*>(rec)->*member, ctx, err);
-                                 }});
+        type_->fields.push_back(
+            {std::move(name), [member](void* rec, const Json& j, LoadContext& ctx, std::string& err) {
+                 return ReadField(j, static_cast<S*>(rec)->*member, ctx, err);
+             }});
         return *this;
     }
     bool Done() const { return true; }
@@ -76,14 +82,16 @@ private:
     StructType* type_;
 };
 
-template <class S> StructBuilder<S> RegisterStruct(std::string name) {
+template <class S>
+StructBuilder<S> RegisterStruct(std::string name) {
     return StructBuilder<S>(AddStructType(typeid(S), std::move(name)));
 }
 
 bool ReadStruct(const StructType& type, void* record, const Json& j, LoadContext& ctx, std::string& error);
 
 // ---- codecs
-template <> struct FieldCodec<bool> {
+template <>
+struct FieldCodec<bool> {
     static bool Read(const Json& j, bool& out, LoadContext&, std::string& e) {
         if (!j.is_boolean()) return e = "expected true or false", false;
         out = j.get<bool>();
@@ -91,7 +99,8 @@ template <> struct FieldCodec<bool> {
     }
 };
 
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& out, LoadContext&, std::string& e) {
         if (!j.is_number_integer()) return e = "expected a whole number", false;
         out = j.get<T>();
@@ -99,7 +108,8 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> &
     }
 };
 
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& out, LoadContext&, std::string& e) {
         if (!j.is_number()) return e = "expected a number", false;
         out = j.get<T>();
@@ -107,7 +117,8 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_
     }
 };
 
-template <> struct FieldCodec<std::string> {
+template <>
+struct FieldCodec<std::string> {
     static bool Read(const Json& j, std::string& out, LoadContext&, std::string& e) {
         if (!j.is_string()) return e = "expected a string", false;
         out = j.get<std::string>();
@@ -115,9 +126,11 @@ template <> struct FieldCodec<std::string> {
     }
 };
 
-template <class E> concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumEntries(e); };
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumEntries(e); };
 
-template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& j, E& out, LoadContext&, std::string& e) {
         if (j.is_number_integer()) {
             out = static_cast<E>(j.get<std::underlying_type_t<E>>());
@@ -143,16 +156,24 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 bool ReadFloats(const Json& j, float* out, int count, std::string& error);
 bool ReadColour(const Json& j, glm::vec4& out, std::string& error);
 
-template <> struct FieldCodec<glm::vec2> {
-    static bool Read(const Json& j, glm::vec2& out, LoadContext&, std::string& e) { return ReadFloats(j, &out.x, 2, e); }
+template <>
+struct FieldCodec<glm::vec2> {
+    static bool Read(const Json& j, glm::vec2& out, LoadContext&, std::string& e) {
+        return ReadFloats(j, &out.x, 2, e);
+    }
 };
-template <> struct FieldCodec<glm::vec3> {
-    static bool Read(const Json& j, glm::vec3& out, LoadContext&, std::string& e) { return ReadFloats(j, &out.x, 3, e); }
+template <>
+struct FieldCodec<glm::vec3> {
+    static bool Read(const Json& j, glm::vec3& out, LoadContext&, std::string& e) {
+        return ReadFloats(j, &out.x, 3, e);
+    }
 };
-template <> struct FieldCodec<glm::vec4> {
+template <>
+struct FieldCodec<glm::vec4> {
     static bool Read(const Json& j, glm::vec4& out, LoadContext&, std::string& e) { return ReadColour(j, out, e); }
 };
-template <> struct FieldCodec<glm::quat> {
+template <>
+struct FieldCodec<glm::quat> {
     static bool Read(const Json& j, glm::quat& out, LoadContext&, std::string& e) {
         glm::vec3 euler;
         if (!ReadFloats(j, &euler.x, 3, e)) return false;
@@ -161,7 +182,8 @@ template <> struct FieldCodec<glm::quat> {
     }
 };
 
-template <> struct FieldCodec<TemplateRef> {
+template <>
+struct FieldCodec<TemplateRef> {
     static bool Read(const Json& j, TemplateRef& out, LoadContext&, std::string& e) {
         if (j.is_null()) return out = {}, true;
         if (!j.is_string()) return e = "expected a template name", false;
@@ -171,7 +193,8 @@ template <> struct FieldCodec<TemplateRef> {
     }
 };
 
-template <> struct FieldCodec<AssetName> {
+template <>
+struct FieldCodec<AssetName> {
     static bool Read(const Json& j, AssetName& out, LoadContext&, std::string& e) {
         if (j.is_null()) return out = {}, true;
         if (!j.is_string()) return e = "expected an asset name", false;
@@ -180,7 +203,8 @@ template <> struct FieldCodec<AssetName> {
     }
 };
 
-template <class T> struct FieldCodec<Ref<T>> {
+template <class T>
+struct FieldCodec<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& out, LoadContext& ctx, std::string& e) {
         out = nullptr;
         if (j.is_null()) return true;
@@ -205,7 +229,8 @@ template <class T> struct FieldCodec<Ref<T>> {
     }
 };
 
-template <class T> struct FieldCodec<std::vector<T>> {
+template <class T>
+struct FieldCodec<std::vector<T>> {
     static bool Read(const Json& j, std::vector<T>& out, LoadContext& ctx, std::string& e) {
         if (!j.is_array()) return e = "expected a list", false;
         out.clear();
@@ -221,9 +246,12 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
 };
 
-template <class T> struct IsListOrRef : std::false_type {};
-template <class T> struct IsListOrRef<std::vector<T>> : std::true_type {};
-template <class T> struct IsListOrRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsListOrRef : std::false_type {};
+template <class T>
+struct IsListOrRef<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsListOrRef<Ref<T>> : std::true_type {};
 
 template <class S>
 struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> && !IsListOrRef<S>::value>> {

@@ -25,9 +25,12 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "INFO";
-        case LogLevel::Warning: return "WARNING";
-        case LogLevel::Error: return "ERROR";
+        case LogLevel::Info:
+            return "INFO";
+        case LogLevel::Warning:
+            return "WARNING";
+        case LogLevel::Error:
+            return "ERROR";
     }
     return "?";
 }
@@ -42,8 +45,8 @@ void Log::Write(LogLevel level, std::string_view message) {
         const std::time_t t = system_clock::to_time_t(now);
         std::tm tm{};
         localtime_r(&t, &tm);
-        std::fprintf(stderr, "%02d:%02d:%02d.%03d %s: %.*s\n", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                     static_cast<int>(ms), ToString(level), static_cast<int>(message.size()), message.data());
+        std::fprintf(stderr, "%02d:%02d:%02d.%03d %s: %.*s\n", tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms),
+                     ToString(level), static_cast<int>(message.size()), message.data());
     }
     for (auto& [id, sink] : s.sinks) sink(level, message);
 }

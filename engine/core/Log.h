@@ -5,8 +5,8 @@
 //
 // Lines go to standard error by default. Tests and tools can add sinks to
 // capture them; a sink receives every line, whatever the console threshold.
-#include <cstdint>
 #include <fmt/format.h>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,13 +21,16 @@ class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view message)>;
 
-    template <class... A> static void Info(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Info(fmt::format_string<A...> f, A&&... a) {
         Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A> static void Warning(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Warning(fmt::format_string<A...> f, A&&... a) {
         Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
     }
-    template <class... A> static void Error(fmt::format_string<A...> f, A&&... a) {
+    template <class... A>
+    static void Error(fmt::format_string<A...> f, A&&... a) {
         Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
     }
 

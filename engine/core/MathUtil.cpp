@@ -80,8 +80,10 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return out;
 }
 
-glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime, float dt) {
-    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, dt), SmoothDamp(current.y, target.y, velocity.y, smoothTime, dt),
+glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float dt) {
+    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, dt),
+            SmoothDamp(current.y, target.y, velocity.y, smoothTime, dt),
             SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
 }
 

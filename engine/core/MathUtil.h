@@ -15,11 +15,12 @@ float MoveTowardsAngle(float currentDegrees, float targetDegrees, float maxDelta
 glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance);
 // Turns from `from` towards `to` by at most maxDegrees.
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
-float Angle(const glm::quat& a, const glm::quat& b);          // degrees
-float Angle(const glm::vec3& from, const glm::vec3& to);      // degrees, 0..180
+float Angle(const glm::quat& a, const glm::quat& b);      // degrees
+float Angle(const glm::vec3& from, const glm::vec3& to);  // degrees, 0..180
 float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis);
 // Critically damped spring towards target (velocity carried between calls).
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed = 1e30f);
-glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime, float dt);
+glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float dt);
 
 }  // namespace engine

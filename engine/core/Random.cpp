@@ -35,7 +35,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
     // Rejection sampling keeps the distribution exactly uniform.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t v;
-    do v = NextU64(); while (v >= limit);
+    do v = NextU64();
+    while (v >= limit);
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(v % span));
 }
 

@@ -4,8 +4,8 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <bit>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>

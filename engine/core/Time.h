@@ -12,7 +12,7 @@ struct TimeState {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
     float maximumDeltaTime = 1.0f / 3.0f;  // one long stall cannot skip more game logic than this
-    double time = 0;              // scaled game time
+    double time = 0;                       // scaled game time
     double unscaledTime = 0;
     double fixedTime = 0;
     double realtimeSinceStartup = 0;  // sum of the real time fed in, uncapped

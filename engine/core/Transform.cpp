@@ -48,7 +48,8 @@ glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up) {
     if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
     const glm::vec3 f = direction / len;
     glm::vec3 u = up;
-    if (std::abs(glm::dot(glm::normalize(u), f)) > 0.9999f) u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    if (std::abs(glm::dot(glm::normalize(u), f)) > 0.9999f)
+        u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
     const glm::vec3 r = glm::normalize(glm::cross(u, f));
     const glm::vec3 realUp = glm::cross(f, r);
     glm::mat3 m(r, realUp, f);  // columns: right, up, forward
@@ -72,9 +73,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+glm::vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 glm::quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
@@ -84,9 +83,7 @@ glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::SetPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(const glm::vec3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
@@ -111,7 +108,8 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     const glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     const glm::vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
-    return {localScale_.x != 0 ? unrotated.x / localScale_.x : 0.0f, localScale_.y != 0 ? unrotated.y / localScale_.y : 0.0f,
+    return {localScale_.x != 0 ? unrotated.x / localScale_.x : 0.0f,
+            localScale_.y != 0 ? unrotated.y / localScale_.y : 0.0f,
             localScale_.z != 0 ? unrotated.z / localScale_.z : 0.0f};
 }
 

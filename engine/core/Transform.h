@@ -52,9 +52,9 @@ public:
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
-    glm::vec3 TransformDirection(const glm::vec3& local) const;       // rotation only
+    glm::vec3 TransformDirection(const glm::vec3& local) const;  // rotation only
     glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
-    glm::vec3 TransformVector(const glm::vec3& local) const;          // rotation and scale
+    glm::vec3 TransformVector(const glm::vec3& local) const;  // rotation and scale
 
     void Translate(const glm::vec3& delta, Space space = Space::Self);
     void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);

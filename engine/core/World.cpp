@@ -16,7 +16,8 @@ World::SceneLoader& SceneLoaderSlot() {
 }
 
 // Game code logs and goes on: an exception in one callback must not stop the frame.
-template <class F> void Guarded(const Component& c, const char* what, F&& f) {
+template <class F>
+void Guarded(const Component& c, const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -31,17 +32,23 @@ std::uint64_t g_attachSerial = 0;
 struct FixedUpdateCall {
     static constexpr int kPhase = 0;
     static constexpr std::uint8_t kBit = Component::kNoFixedUpdate;
-    void operator()(Component& c) const { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); }
+    void operator()(Component& c) const {
+        Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+    }
 };
 struct UpdateCall {
     static constexpr int kPhase = 1;
     static constexpr std::uint8_t kBit = Component::kNoUpdate;
-    void operator()(Component& c) const { Guarded(c, "Update", [&] { c.Update(); }); }
+    void operator()(Component& c) const {
+        Guarded(c, "Update", [&] { c.Update(); });
+    }
 };
 struct LateUpdateCall {
     static constexpr int kPhase = 2;
     static constexpr std::uint8_t kBit = Component::kNoLateUpdate;
-    void operator()(Component& c) const { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); }
+    void operator()(Component& c) const {
+        Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
+    }
 };
 
 }  // namespace
@@ -268,7 +275,8 @@ void World::RunStarts() {
 
 // Visits, in creation order, the components present when the pass began
 // that are started, enabled and not being destroyed.
-template <class F> void World::ForEachUpdatable(F&& f) {
+template <class F>
+void World::ForEachUpdatable(F&& f) {
     using Call = std::decay_t<F>;
     CallbackLists& lists = callbackLists_;
     std::vector<Component*>& list = lists.list[Call::kPhase];
@@ -292,9 +300,10 @@ template <class F> void World::ForEachUpdatable(F&& f) {
             if (lists.removals != removals) {
                 // A callback removed components at once: carry on over what is left.
                 rebuild();
-                i = static_cast<size_t>(std::upper_bound(list.begin(), list.end(), serial,
-                                                         [](std::uint64_t s, const Component* x) { return s < x->attachSerial_; }) -
-                                        list.begin());
+                i = static_cast<size_t>(
+                    std::upper_bound(list.begin(), list.end(), serial,
+                                     [](std::uint64_t s, const Component* x) { return s < x->attachSerial_; }) -
+                    list.begin());
                 removals = lists.removals;
                 continue;
             }
@@ -447,8 +456,8 @@ void World::ResumeTask(RoutineTask& task) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                Log::Error("routine on '{}' failed: {}", task.ownerRaw && task.owner ? task.ownerRaw->gameObject().name() : "?",
-                           e.what());
+                Log::Error("routine on '{}' failed: {}",
+                           task.ownerRaw && task.owner ? task.ownerRaw->gameObject().name() : "?", e.what());
             } catch (...) {
                 Log::Error("routine failed with an unknown exception");
             }
@@ -492,15 +501,26 @@ void World::ResumeRoutines(WaitKind phase) {
         bool ready = false;
         const bool laterFrame = task.setFrame < t.frameCount;
         switch (task.kind) {
-            case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && laterFrame; break;
-            case WaitKind::Scaled: ready = phase == WaitKind::NextFrame && laterFrame && t.time + 1e-9 >= task.until; break;
+            case WaitKind::NextFrame:
+                ready = phase == WaitKind::NextFrame && laterFrame;
+                break;
+            case WaitKind::Scaled:
+                ready = phase == WaitKind::NextFrame && laterFrame && t.time + 1e-9 >= task.until;
+                break;
             case WaitKind::Realtime:
                 ready = phase == WaitKind::NextFrame && laterFrame && t.realtimeSinceStartup + 1e-9 >= task.until;
                 break;
-            case WaitKind::Until: ready = phase == WaitKind::NextFrame && laterFrame && task.predicate && task.predicate(); break;
-            case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame && task.setSerial < serial; break;
-            case WaitKind::FixedStep: ready = phase == WaitKind::FixedStep && task.setSerial < serial; break;
-            case WaitKind::None: break;
+            case WaitKind::Until:
+                ready = phase == WaitKind::NextFrame && laterFrame && task.predicate && task.predicate();
+                break;
+            case WaitKind::EndOfFrame:
+                ready = phase == WaitKind::EndOfFrame && task.setSerial < serial;
+                break;
+            case WaitKind::FixedStep:
+                ready = phase == WaitKind::FixedStep && task.setSerial < serial;
+                break;
+            case WaitKind::None:
+                break;
         }
         if (ready) ResumeTask(task);
     }
@@ -510,7 +530,8 @@ void World::ResumeRoutines(WaitKind phase) {
 
 void World::FinishRoutines() {
     if (resumingRoutines_) return;  // indexes into the list are in use
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineTask>& t) { return t->stopped && !t->running && !t->root; });
+    std::erase_if(routines_,
+                  [](const std::unique_ptr<RoutineTask>& t) { return t->stopped && !t->running && !t->root; });
 }
 
 }  // namespace engine

@@ -104,8 +104,10 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;  // "Canvas/Panel" walks from a root
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
     // --- frame
     void Step(double realSeconds);
@@ -114,8 +116,10 @@ public:
     void SetApplicationPaused(bool paused);
 
     // --- systems
-    template <class T> T* GetSystem() const;
-    template <class T, class... A> T& GetOrAddSystem(A&&... args);
+    template <class T>
+    T* GetSystem() const;
+    template <class T, class... A>
+    T& GetOrAddSystem(A&&... args);
     WorldSystem& AddSystem(std::unique_ptr<WorldSystem> system);
 
     // --- scenes
@@ -160,7 +164,8 @@ private:
     void DestroyComponentNow(Component& c);
     void RemoveDead();
     static void MarkDestroying(GameObject& g);
-    template <class F> void ForEachUpdatable(F&& f);
+    template <class F>
+    void ForEachUpdatable(F&& f);
 
     // For each per-frame callback, the components (in creation order) not yet
     // found to do without it, so a frame visits only those. Rebuilt from the
@@ -197,7 +202,8 @@ private:
     World* previous_ = nullptr;
 };
 
-template <class T> T* World::FindObjectOfType(bool includeInactive) const {
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
     for (const auto& g : objects_) {
         if (g->isDestroying() || (!includeInactive && !g->activeInHierarchy())) continue;
         if (T* t = g->GetComponent<T>()) return t;
@@ -205,7 +211,8 @@ template <class T> T* World::FindObjectOfType(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& g : objects_) {
         if (g->isDestroying() || (!includeInactive && !g->activeInHierarchy())) continue;
@@ -214,13 +221,15 @@ template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive
     return out;
 }
 
-template <class T> T* World::GetSystem() const {
+template <class T>
+T* World::GetSystem() const {
     for (const auto& s : systems_)
         if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
 }
 
-template <class T, class... A> T& World::GetOrAddSystem(A&&... args) {
+template <class T, class... A>
+T& World::GetOrAddSystem(A&&... args) {
     if (T* t = GetSystem<T>()) return *t;
     return static_cast<T&>(AddSystem(std::make_unique<T>(std::forward<A>(args)...)));
 }

@@ -13,9 +13,11 @@ float AnimationCurve::Evaluate(float time) const {
     // Content may list keys out of order; a sorted copy keeps Evaluate const and correct.
     const std::vector<Keyframe>* k = &keys;
     std::vector<Keyframe> sorted;
-    if (!std::is_sorted(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; })) {
+    if (!std::is_sorted(keys.begin(), keys.end(),
+                        [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; })) {
         sorted = keys;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
         k = &sorted;
     }
     const auto& ks = *k;

@@ -96,15 +96,15 @@ void AudioSource::Update() {
 }
 
 namespace {
-const bool registered = RegisterComponent<AudioListener>("AudioListener").Done() &&
-                        RegisterComponent<AudioSource>("AudioSource")
-                            .Field("clip", &AudioSource::clip)
-                            .Field("volume", &AudioSource::volume)
-                            .Field("pitch", &AudioSource::pitch)
-                            .Field("loop", &AudioSource::loop)
-                            .Field("playOnAwake", &AudioSource::playOnAwake)
-                            .Field("mute", &AudioSource::mute)
-                            .Done();
+const bool registered =
+    RegisterComponent<AudioListener>("AudioListener").Done() && RegisterComponent<AudioSource>("AudioSource")
+                                                                    .Field("clip", &AudioSource::clip)
+                                                                    .Field("volume", &AudioSource::volume)
+                                                                    .Field("pitch", &AudioSource::pitch)
+                                                                    .Field("loop", &AudioSource::loop)
+                                                                    .Field("playOnAwake", &AudioSource::playOnAwake)
+                                                                    .Field("mute", &AudioSource::mute)
+                                                                    .Done();
 }  // namespace
 
 }  // namespace engine

@@ -57,7 +57,9 @@ public:
     }
     void Stop(VoiceId v) override { calls.push_back({Call::Kind::Stop, v}); }
     void Update(VoiceId v, const VoiceParams& p) override { calls.push_back({Call::Kind::Update, v, {}, p}); }
-    void Pause(VoiceId v, bool paused) override { calls.push_back({paused ? Call::Kind::Pause : Call::Kind::Resume, v}); }
+    void Pause(VoiceId v, bool paused) override {
+        calls.push_back({paused ? Call::Kind::Pause : Call::Kind::Resume, v});
+    }
     void SetListenerEnabled(bool enabled) override {
         listenerEnabled = enabled;
         calls.push_back({Call::Kind::Listener, 0, {}, {}, enabled});

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(0, count)), glm::vec3(0)); }
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(static_cast<size_t>(std::max(0, count)), glm::vec3(0));
+}
 
 void LineRenderer::SetPosition(int index, glm::vec3 point) {
     if (index >= 0 && index < positionCount()) positions[static_cast<size_t>(index)] = point;

@@ -14,7 +14,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = -9.81f;
 
-float RangeOf(Random& r, glm::vec2 range) { return range.x == range.y ? range.x : r.Range(std::min(range.x, range.y), std::max(range.x, range.y)); }
+float RangeOf(Random& r, glm::vec2 range) {
+    return range.x == range.y ? range.x : r.Range(std::min(range.x, range.y), std::max(range.x, range.y));
+}
 
 glm::vec3 RandomDirection(Random& r) {
     const float z = r.Range(-1.0f, 1.0f);
@@ -23,7 +25,8 @@ glm::vec3 RandomDirection(Random& r) {
     return {s * std::cos(a), s * std::sin(a), z};
 }
 
-template <class F> void ForSelfAndChildren(ParticleSystem& self, bool withChildren, F&& f) {
+template <class F>
+void ForSelfAndChildren(ParticleSystem& self, bool withChildren, F&& f) {
     if (!withChildren) {
         f(self);
         return;
@@ -31,32 +34,34 @@ template <class F> void ForSelfAndChildren(ParticleSystem& self, bool withChildr
     for (ParticleSystem* ps : self.gameObject().GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
 }
 
-const bool registered =
-    RegisterStruct<ParticleBurst>("ParticleBurst").Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count).Done() &&
-    RegisterComponent<ParticleSystem>("ParticleSystem")
-        .Field("duration", &ParticleSystem::duration)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startRotation", &ParticleSystem::startRotation)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
-        .Field("endColor", &ParticleSystem::endColor)
-        .Field("endSizeMultiplier", &ParticleSystem::endSizeMultiplier)
-        .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("bursts", &ParticleSystem::bursts)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("shape", &ParticleSystem::shape)
-        .Field("radius", &ParticleSystem::radius)
-        .Field("angle", &ParticleSystem::angle)
-        .Field("boxSize", &ParticleSystem::boxSize)
-        .Field("simulationSpace", &ParticleSystem::simulationSpace)
-        .Field("material", &ParticleSystem::material)
-        .Field("seed", &ParticleSystem::seed)
-        .Done();
+const bool registered = RegisterStruct<ParticleBurst>("ParticleBurst")
+                            .Field("time", &ParticleBurst::time)
+                            .Field("count", &ParticleBurst::count)
+                            .Done() &&
+                        RegisterComponent<ParticleSystem>("ParticleSystem")
+                            .Field("duration", &ParticleSystem::duration)
+                            .Field("looping", &ParticleSystem::looping)
+                            .Field("playOnAwake", &ParticleSystem::playOnAwake)
+                            .Field("startLifetime", &ParticleSystem::startLifetime)
+                            .Field("startSpeed", &ParticleSystem::startSpeed)
+                            .Field("startSize", &ParticleSystem::startSize)
+                            .Field("startRotation", &ParticleSystem::startRotation)
+                            .Field("startColor", &ParticleSystem::startColor)
+                            .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+                            .Field("endColor", &ParticleSystem::endColor)
+                            .Field("endSizeMultiplier", &ParticleSystem::endSizeMultiplier)
+                            .Field("gravityModifier", &ParticleSystem::gravityModifier)
+                            .Field("rateOverTime", &ParticleSystem::rateOverTime)
+                            .Field("bursts", &ParticleSystem::bursts)
+                            .Field("maxParticles", &ParticleSystem::maxParticles)
+                            .Field("shape", &ParticleSystem::shape)
+                            .Field("radius", &ParticleSystem::radius)
+                            .Field("angle", &ParticleSystem::angle)
+                            .Field("boxSize", &ParticleSystem::boxSize)
+                            .Field("simulationSpace", &ParticleSystem::simulationSpace)
+                            .Field("material", &ParticleSystem::material)
+                            .Field("seed", &ParticleSystem::seed)
+                            .Done();
 
 }  // namespace
 
@@ -103,7 +108,9 @@ void ParticleSystem::Spawn() {
     Particle p;
     glm::vec3 pos(0), dir(0, 0, 1);
     switch (shape) {
-        case ParticleShape::Point: dir = RandomDirection(random_); break;
+        case ParticleShape::Point:
+            dir = RandomDirection(random_);
+            break;
         case ParticleShape::Sphere:
             dir = RandomDirection(random_);
             pos = dir * radius * std::cbrt(random_.Value01());

@@ -114,8 +114,10 @@ void Tween::Restart() {
 
 // ---------------------------------------------------------------- handle
 
-#define TP_TWEEN_SET(stmt) \
-    if (auto t = tween_.lock()) { stmt; } \
+#define TP_TWEEN_SET(stmt)        \
+    if (auto t = tween_.lock()) { \
+        stmt;                     \
+    }                             \
     return *this
 
 TweenHandle& TweenHandle::SetEase(Ease e) { TP_TWEEN_SET(t->ease = e; t->curve.reset()); }

@@ -8,7 +8,10 @@
 namespace engine {
 
 PunchTween::PunchTween(Getter get, Setter set, glm::vec3 punch, int vibrato, float elasticity)
-    : get_(std::move(get)), set_(std::move(set)), punch_(punch), vibrato_(vibrato),
+    : get_(std::move(get)),
+      set_(std::move(set)),
+      punch_(punch),
+      vibrato_(vibrato),
       elasticity_(std::clamp(elasticity, 0.0f, 1.0f)) {
     ease = Ease::Linear;
 }
@@ -31,7 +34,10 @@ void PunchTween::Apply(float p, int) {
 namespace Tweens {
 namespace {
 
-template <class T> T Mix(const T& a, const T& b, float p) { return a + (b - a) * p; }
+template <class T>
+T Mix(const T& a, const T& b, float p) {
+    return a + (b - a) * p;
+}
 
 TweenHandle TransformTween(Transform& t, std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set,
                            glm::vec3 end, float duration) {
@@ -91,20 +97,20 @@ TweenHandle Add(World& world, std::shared_ptr<Tween> tween) { return TweenSystem
 
 TweenHandle Move(Transform& t, glm::vec3 target, float duration) {
     Transform* p = &t;
-    return TransformTween(t, [p] { return p->position(); }, [p](const glm::vec3& v) { p->SetPosition(v); }, target,
-                          duration);
+    return TransformTween(
+        t, [p] { return p->position(); }, [p](const glm::vec3& v) { p->SetPosition(v); }, target, duration);
 }
 
 TweenHandle LocalMove(Transform& t, glm::vec3 target, float duration) {
     Transform* p = &t;
-    return TransformTween(t, [p] { return p->localPosition(); }, [p](const glm::vec3& v) { p->SetLocalPosition(v); },
-                          target, duration);
+    return TransformTween(
+        t, [p] { return p->localPosition(); }, [p](const glm::vec3& v) { p->SetLocalPosition(v); }, target, duration);
 }
 
 TweenHandle Scale(Transform& t, glm::vec3 target, float duration) {
     Transform* p = &t;
-    return TransformTween(t, [p] { return p->localScale(); }, [p](const glm::vec3& v) { p->SetLocalScale(v); }, target,
-                          duration);
+    return TransformTween(
+        t, [p] { return p->localScale(); }, [p](const glm::vec3& v) { p->SetLocalScale(v); }, target, duration);
 }
 
 TweenHandle Scale(Transform& t, float target, float duration) { return Scale(t, glm::vec3(target), duration); }
@@ -132,14 +138,16 @@ TweenHandle LocalRotateBy(Transform& t, glm::vec3 euler, float duration) {
 
 TweenHandle PunchPosition(Transform& t, glm::vec3 punch, float duration, int vibrato, float elasticity) {
     Transform* p = &t;
-    return Punch(t, [p] { return p->localPosition(); }, [p](const glm::vec3& v) { p->SetLocalPosition(v); }, punch,
-                 duration, vibrato, elasticity);
+    return Punch(
+        t, [p] { return p->localPosition(); }, [p](const glm::vec3& v) { p->SetLocalPosition(v); }, punch, duration,
+        vibrato, elasticity);
 }
 
 TweenHandle PunchScale(Transform& t, glm::vec3 punch, float duration, int vibrato, float elasticity) {
     Transform* p = &t;
-    return Punch(t, [p] { return p->localScale(); }, [p](const glm::vec3& v) { p->SetLocalScale(v); }, punch, duration,
-                 vibrato, elasticity);
+    return Punch(
+        t, [p] { return p->localScale(); }, [p](const glm::vec3& v) { p->SetLocalScale(v); }, punch, duration, vibrato,
+        elasticity);
 }
 
 TweenHandle PunchRotation(Transform& t, glm::vec3 punch, float duration, int vibrato, float elasticity) {

@@ -14,7 +14,8 @@
 namespace engine {
 
 // A tween of any value type with a getter, a setter and an interpolation.
-template <class T> class ValueTween : public Tween {
+template <class T>
+class ValueTween : public Tween {
 public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(const T&)>;

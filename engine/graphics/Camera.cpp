@@ -72,7 +72,8 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 glm::mat4 Camera::projectionMatrix(float aspectRatio) const {
     const float nearPlane = std::max(1e-4f, nearClipPlane);
     const float farPlane = std::max(nearPlane * 1.001f, farClipPlane);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1e-3f, 179.0f)), aspectRatio, nearPlane, farPlane);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1e-3f, 179.0f)), aspectRatio, nearPlane,
+                                 farPlane);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world, glm::vec2 screenSize) const {

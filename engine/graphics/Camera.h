@@ -19,9 +19,9 @@ enum class CameraClearFlags { Sky, SolidColor, Depth, Nothing };
 
 inline auto EnumEntries(CameraClearFlags) {
     return std::array<std::pair<const char*, CameraClearFlags>, 4>{{{"Sky", CameraClearFlags::Sky},
-                                                                     {"SolidColor", CameraClearFlags::SolidColor},
-                                                                     {"Depth", CameraClearFlags::Depth},
-                                                                     {"Nothing", CameraClearFlags::Nothing}}};
+                                                                    {"SolidColor", CameraClearFlags::SolidColor},
+                                                                    {"Depth", CameraClearFlags::Depth},
+                                                                    {"Nothing", CameraClearFlags::Nothing}}};
 }
 
 struct Ray {

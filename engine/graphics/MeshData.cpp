@@ -1,7 +1,7 @@
 #include "engine/graphics/MeshData.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <utility>
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/graphics/MeshFile.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace engine {
 namespace {
@@ -98,8 +98,8 @@ std::optional<MeshData> ParseMeshFile(std::string_view text, std::string& error,
 std::string WriteMeshFile(const MeshData& mesh) {
     std::string out = "tpmesh 1\n";
     for (const auto& v : mesh.vertices)
-        out += fmt::format("v {} {} {} {} {} {} {} {}\n", v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
-                           v.normal.z, v.uv.x, v.uv.y);
+        out += fmt::format("v {} {} {} {} {} {} {} {}\n", v.position.x, v.position.y, v.position.z, v.normal.x,
+                           v.normal.y, v.normal.z, v.uv.x, v.uv.y);
     for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
         if (s > 0) out += "part\n";
         const SubMesh& sm = mesh.subMeshes[s];

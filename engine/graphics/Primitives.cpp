@@ -19,7 +19,8 @@ struct Builder {
     void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { mesh.indices.insert(mesh.indices.end(), {a, b, c}); }
     // A flat quad a-b-c-d (in order around its edge) with one normal.
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
-        const auto i0 = Vertex(a, n, {0, 0}), i1 = Vertex(b, n, {1, 0}), i2 = Vertex(c, n, {1, 1}), i3 = Vertex(d, n, {0, 1});
+        const auto i0 = Vertex(a, n, {0, 0}), i1 = Vertex(b, n, {1, 0}), i2 = Vertex(c, n, {1, 1}),
+                   i3 = Vertex(d, n, {0, 1});
         Tri(i0, i1, i2);
         Tri(i0, i2, i3);
     }
@@ -148,13 +149,20 @@ const char* PrimitiveName(PrimitiveType type) {
 MeshData BuildPrimitive(PrimitiveType type, int segments) {
     segments = std::clamp(segments, 6, 256);
     switch (type) {
-    case PrimitiveType::Box: return Box();
-    case PrimitiveType::Cylinder: return Cylinder(segments);
-    case PrimitiveType::Sphere: return RoundShape(segments, 0.0f);
-    case PrimitiveType::Capsule: return RoundShape(segments, 0.5f);
-    case PrimitiveType::Plane: return Plane();
-    case PrimitiveType::Wedge: return Wedge();
-    case PrimitiveType::None: break;
+        case PrimitiveType::Box:
+            return Box();
+        case PrimitiveType::Cylinder:
+            return Cylinder(segments);
+        case PrimitiveType::Sphere:
+            return RoundShape(segments, 0.0f);
+        case PrimitiveType::Capsule:
+            return RoundShape(segments, 0.5f);
+        case PrimitiveType::Plane:
+            return Plane();
+        case PrimitiveType::Wedge:
+            return Wedge();
+        case PrimitiveType::None:
+            break;
     }
     return {};
 }

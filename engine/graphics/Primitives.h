@@ -20,12 +20,12 @@ enum class PrimitiveType { None, Box, Cylinder, Sphere, Capsule, Plane, Wedge };
 
 inline auto EnumEntries(PrimitiveType) {
     return std::array<std::pair<const char*, PrimitiveType>, 7>{{{"None", PrimitiveType::None},
-                                                                  {"Box", PrimitiveType::Box},
-                                                                  {"Cylinder", PrimitiveType::Cylinder},
-                                                                  {"Sphere", PrimitiveType::Sphere},
-                                                                  {"Capsule", PrimitiveType::Capsule},
-                                                                  {"Plane", PrimitiveType::Plane},
-                                                                  {"Wedge", PrimitiveType::Wedge}}};
+                                                                 {"Box", PrimitiveType::Box},
+                                                                 {"Cylinder", PrimitiveType::Cylinder},
+                                                                 {"Sphere", PrimitiveType::Sphere},
+                                                                 {"Capsule", PrimitiveType::Capsule},
+                                                                 {"Plane", PrimitiveType::Plane},
+                                                                 {"Wedge", PrimitiveType::Wedge}}};
 }
 
 const char* PrimitiveName(PrimitiveType type);

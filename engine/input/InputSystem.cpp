@@ -121,13 +121,22 @@ void InputSystem::TouchCancel(int fingerId) {
 }
 
 void InputSystem::PointerDown(int pointerId, glm::vec2 position) {
-    if (pointerId == kMousePointerId) MouseButtonDown(0, position); else TouchDown(pointerId, position);
+    if (pointerId == kMousePointerId)
+        MouseButtonDown(0, position);
+    else
+        TouchDown(pointerId, position);
 }
 void InputSystem::PointerMove(int pointerId, glm::vec2 position) {
-    if (pointerId == kMousePointerId) MouseMove(position); else TouchMove(pointerId, position);
+    if (pointerId == kMousePointerId)
+        MouseMove(position);
+    else
+        TouchMove(pointerId, position);
 }
 void InputSystem::PointerUp(int pointerId, glm::vec2 position) {
-    if (pointerId == kMousePointerId) MouseButtonUp(0, position); else TouchUp(pointerId, position);
+    if (pointerId == kMousePointerId)
+        MouseButtonUp(0, position);
+    else
+        TouchUp(pointerId, position);
 }
 
 void InputSystem::ReleaseAll() {

@@ -17,7 +17,7 @@ class Collider;
 class Joint;
 class Rigidbody;
 class WheelCollider;
-}
+}  // namespace engine
 
 namespace engine::physics_detail {
 
@@ -40,15 +40,15 @@ struct ColliderSlot {
     // Own collision object: static geometry and triggers. Non-trigger colliders
     // of a body live in the body's shape instead.
     std::unique_ptr<btCollisionObject> object;
-    Rigidbody* owner = nullptr;     // the body it belongs to (compound child or followed trigger)
-    bool assigned = false;          // ownership resolved since it joined
+    Rigidbody* owner = nullptr;  // the body it belongs to (compound child or followed trigger)
+    bool assigned = false;       // ownership resolved since it joined
     bool shapeDirty = true;
-    btTransform relative;           // pose relative to the owner's object frame, center included
-    btTransform lastWorld;          // static geometry: last pose pushed
-    btTransform centerOffset;       // center, scaled, in the collider object's frame
+    btTransform relative;      // pose relative to the owner's object frame, center included
+    btTransform lastWorld;     // static geometry: last pose pushed
+    btTransform centerOffset;  // center, scaled, in the collider object's frame
     int layer = 0;
-    int bodyTag = 0;                // owner's id, so a body never collides with its own triggers
-    std::size_t order = 0;          // registration order
+    int bodyTag = 0;        // owner's id, so a body never collides with its own triggers
+    std::size_t order = 0;  // registration order
 };
 
 struct BodySlot {
@@ -59,7 +59,7 @@ struct BodySlot {
     bool direct = false;
     bool shapeDirty = true;
     btTransform comOffset = btTransform::getIdentity();  // object frame -> body frame
-    glm::vec3 lastPos{0.0f};  // pose last read from or written to the Transform
+    glm::vec3 lastPos{0.0f};                             // pose last read from or written to the Transform
     glm::quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 prevPos{0.0f}, currPos{0.0f};  // interpolation
     glm::quat prevRot{1.0f, 0.0f, 0.0f, 0.0f}, currRot{1.0f, 0.0f, 0.0f, 0.0f};

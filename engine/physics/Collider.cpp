@@ -75,9 +75,12 @@ void CapsuleCollider::BuildShape(ShapeBuild& out, const glm::vec3& scale) const 
     const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
     const float r = std::max(radius * across, 0.001f);
     const float cylinder = std::max(height * along - 2.0f * r, 0.0f);
-    if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-    else if (axis == 2) out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    else out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+    if (axis == 0)
+        out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+    else if (axis == 2)
+        out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    else
+        out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
 }
 
 void MeshCollider::SetMesh(std::vector<glm::vec3> v, std::vector<int> t) {
@@ -119,8 +122,11 @@ void MeshCollider::BuildShape(ShapeBuild& out, const glm::vec3& scale) const {
 }
 
 namespace {
-template <class B> B& ColliderFields(B&& b) {
-    b.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("friction", &Collider::friction)
+template <class B>
+B& ColliderFields(B&& b) {
+    b.Field("isTrigger", &Collider::isTrigger)
+        .Field("center", &Collider::center)
+        .Field("friction", &Collider::friction)
         .Field("bounciness", &Collider::bounciness);
     return b;
 }

@@ -20,7 +20,7 @@ class Rigidbody;
 namespace physics_detail {
 struct ColliderSlot;
 struct ShapeBuild;
-}
+}  // namespace physics_detail
 
 class Collider : public Component {
 public:

@@ -26,7 +26,7 @@ struct ContactPoint {
 // and on its body's object. Everything here describes the OTHER side, except
 // the contacts' thisCollider.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
+    Collider* collider = nullptr;  // the other collider
     GameObject* gameObject = nullptr;
     Transform* transform = nullptr;
     Rigidbody* rigidbody = nullptr;  // the other's body; nullptr for static geometry

@@ -23,7 +23,8 @@ bool Dynamic(const Collider& c) {
 }
 
 // Calls f on every live component of the objects that hear about collider c.
-template <class F> void ForEachReceiver(Collider& c, F&& f) {
+template <class F>
+void ForEachReceiver(Collider& c, F&& f) {
     GameObject* objects[2] = {&c.gameObject(), nullptr};
     if (Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != objects[0])
         objects[1] = &body->gameObject();
@@ -110,7 +111,8 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
             current_.back().first = static_cast<std::uint32_t>(currentPoints_.size());
             current_.back().count = 0;
         }
-        currentPoints_.insert(currentPoints_.end(), rawPoints_.begin() + r.first, rawPoints_.begin() + r.first + r.count);
+        currentPoints_.insert(currentPoints_.end(), rawPoints_.begin() + r.first,
+                              rawPoints_.begin() + r.first + r.count);
         current_.back().count += r.count;
     }
 }
@@ -212,9 +214,12 @@ void ContactTracker::Send(const Pair& pair, const std::vector<ContactPoint>& poo
     if (phase != Phase::Exit && (!a->simulated() || !b->simulated())) return;
     if (pair.trigger) {
         auto call = [phase](Component& c, Collider& other) {
-            if (phase == Phase::Enter) c.OnTriggerEnter(other);
-            else if (phase == Phase::Stay) c.OnTriggerStay(other);
-            else c.OnTriggerExit(other);
+            if (phase == Phase::Enter)
+                c.OnTriggerEnter(other);
+            else if (phase == Phase::Stay)
+                c.OnTriggerStay(other);
+            else
+                c.OnTriggerExit(other);
         };
         if (a->simulated()) ForEachReceiver(*a, [&](Component& c) { call(c, *b); });
         if (b->simulated() && pair.a) ForEachReceiver(*b, [&](Component& c) { call(c, *a); });
@@ -239,9 +244,12 @@ void ContactTracker::Send(const Pair& pair, const std::vector<ContactPoint>& poo
                 }
         }
         ForEachReceiver(self, [&](Component& c) {
-            if (phase == Phase::Enter) c.OnCollisionEnter(col);
-            else if (phase == Phase::Stay) c.OnCollisionStay(col);
-            else c.OnCollisionExit(col);
+            if (phase == Phase::Enter)
+                c.OnCollisionEnter(col);
+            else if (phase == Phase::Stay)
+                c.OnCollisionStay(col);
+            else
+                c.OnCollisionExit(col);
         });
         --depth_;
     };

@@ -28,9 +28,9 @@ private:
         std::uint64_t idA = 0, idB = 0;  // idA < idB
         Ref<Collider> a, b;
         bool trigger = false;
-        bool delivered = false;  // an enter or stay went out
-        bool ended = false;      // a collider left while contacts were being delivered
-        glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's
+        bool delivered = false;              // an enter or stay went out
+        bool ended = false;                  // a collider left while contacts were being delivered
+        glm::vec3 relativeVelocity{0.0f};    // b's velocity minus a's
         std::uint32_t first = 0, count = 0;  // points in the pool, normals towards a
     };
     enum class Phase { Enter, Stay, Exit };

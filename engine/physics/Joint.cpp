@@ -150,9 +150,12 @@ glm::quat ConfigurableJoint::FrameRotation() const {
 void ConfigurableJoint::Build(JointBuild& build) {
     auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*build.a, *build.b, build.frameA, build.frameB, RO_XYZ);
     auto range = [](ConfigurableJointMotion m, float lo, float hi, btScalar& outLo, btScalar& outHi) {
-        if (m == ConfigurableJointMotion::Locked) outLo = outHi = 0;
-        else if (m == ConfigurableJointMotion::Limited) outLo = lo, outHi = hi;
-        else outLo = 1, outHi = -1;  // lower above upper: free
+        if (m == ConfigurableJointMotion::Locked)
+            outLo = outHi = 0;
+        else if (m == ConfigurableJointMotion::Limited)
+            outLo = lo, outHi = hi;
+        else
+            outLo = 1, outHi = -1;  // lower above upper: free
     };
     btVector3 lo, hi;
     const ConfigurableJointMotion linear[3] = {xMotion, yMotion, zMotion};
@@ -189,7 +192,8 @@ void ConfigurableJoint::ApplyDrive() {
 }
 
 namespace {
-template <class B> B& JointFields(B& b) {
+template <class B>
+B& JointFields(B& b) {
     b.Field("connectedBody", &Joint::connectedBody)
         .Field("anchor", &Joint::anchor)
         .Field("axis", &Joint::axis)

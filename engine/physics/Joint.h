@@ -9,9 +9,9 @@
 // its new rest pose.
 #include <array>
 #include <cfloat>
-#include <utility>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -28,7 +28,7 @@ class Rigidbody;
 namespace physics_detail {
 struct JointSlot;
 struct JointBuild;
-}
+}  // namespace physics_detail
 
 struct JointSpring {
     float spring = 0;

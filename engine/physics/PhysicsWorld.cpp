@@ -90,8 +90,8 @@ public:
         Hit h;
         h.object = r.m_collisionObject;
         h.fraction = r.m_hitFraction;
-        h.normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                      : h.object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : h.object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         h.child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         if (all_) {
             hits.push_back(h);
@@ -233,10 +233,13 @@ struct PhysicsWorld::Impl {
             b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             btVector3 inertia(0, 0, 0);
             const btCollisionShape* shape = b.getCollisionShape();
-            const bool hollow = !shape || shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE ||
-                                (shape->isCompound() && static_cast<const btCompoundShape*>(shape)->getNumChildShapes() == 0);
-            if (hollow) inertia.setValue(rb.mass * 0.1f, rb.mass * 0.1f, rb.mass * 0.1f);
-            else shape->calculateLocalInertia(rb.mass, inertia);
+            const bool hollow =
+                !shape || shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE ||
+                (shape->isCompound() && static_cast<const btCompoundShape*>(shape)->getNumChildShapes() == 0);
+            if (hollow)
+                inertia.setValue(rb.mass * 0.1f, rb.mass * 0.1f, rb.mass * 0.1f);
+            else
+                shape->calculateLocalInertia(rb.mass, inertia);
             b.setMassProps(rb.mass, inertia);
             b.updateInertiaTensor();
             if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
@@ -264,7 +267,8 @@ struct PhysicsWorld::Impl {
             s.direct = true;
             shape = s.colliders[0]->slot()->build.shape.get();
         } else if (!s.colliders.empty()) {
-            s.compound = std::make_unique<btCompoundShape>(s.colliders.size() > 8, static_cast<int>(s.colliders.size()));
+            s.compound =
+                std::make_unique<btCompoundShape>(s.colliders.size() > 8, static_cast<int>(s.colliders.size()));
             for (Collider* c : s.colliders)
                 s.compound->addChildShape(s.comOffset.inverse() * c->slot()->relative, c->slot()->build.shape.get());
             shape = s.compound.get();
@@ -641,16 +645,19 @@ void PhysicsWorld::ResolveColliders() {
             touched.push_back(want);
         }
     }
-    std::sort(touched.begin(), touched.end(), [](Rigidbody* x, Rigidbody* y) { return x->slot()->order < y->slot()->order; });
+    std::sort(touched.begin(), touched.end(),
+              [](Rigidbody* x, Rigidbody* y) { return x->slot()->order < y->slot()->order; });
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (Rigidbody* rb : m.bodies)
-        if (rb->slot()->shapeDirty || std::find(touched.begin(), touched.end(), rb) != touched.end()) m.RebuildBodyShape(*rb);
+        if (rb->slot()->shapeDirty || std::find(touched.begin(), touched.end(), rb) != touched.end())
+            m.RebuildBodyShape(*rb);
     for (WheelCollider* w : m.wheels) {
         WheelSlot& s = *w->slot_;
         s.owner = NearestBody(w->gameObject());
         if (!s.owner) continue;
-        const btTransform mount = ObjectPose(w->gameObject()) *
-                                  btTransform(btQuaternion::getIdentity(), ToBt(w->center * w->transform().lossyScale()));
+        const btTransform mount =
+            ObjectPose(w->gameObject()) *
+            btTransform(btQuaternion::getIdentity(), ToBt(w->center * w->transform().lossyScale()));
         s.relative = BodyObjectPose(*s.owner).inverse() * mount;
     }
 }
@@ -691,7 +698,8 @@ void PhysicsWorld::PushPoses(float dt) {
             }
         } else if (b.isActive()) {
             if (rb->drag > 0) b.setLinearVelocity(b.getLinearVelocity() * (1.0f / (1.0f + dt * rb->drag)));
-            if (rb->angularDrag > 0) b.setAngularVelocity(b.getAngularVelocity() * (1.0f / (1.0f + dt * rb->angularDrag)));
+            if (rb->angularDrag > 0)
+                b.setAngularVelocity(b.getAngularVelocity() * (1.0f / (1.0f + dt * rb->angularDrag)));
         }
         s.preLinear = ToGlm(b.getLinearVelocity());
         s.preAngular = ToGlm(b.getAngularVelocity());
@@ -839,7 +847,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
         r.rigidbody = r.collider ? r.collider->attachedRigidbody() : nullptr;
         if (r.collider) out.push_back(r);
     }
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
     return out;
 }
 

@@ -58,8 +58,7 @@ public:
     // skips every collider of that body (a vehicle's wheels use this).
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
                  std::uint32_t layerMask = kAllLayers,
-                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
-                 const Rigidbody* ignore = nullptr);
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore, const Rigidbody* ignore = nullptr);
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = 1e6f,
                                        std::uint32_t layerMask = kAllLayers,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);

@@ -46,9 +46,7 @@ void Rigidbody::SetCenterOfMass(const glm::vec3& local) {
     }
 }
 
-glm::vec3 Rigidbody::velocity() const {
-    return slot_ ? ToGlm(slot_->body->getLinearVelocity()) : pendingVelocity_;
-}
+glm::vec3 Rigidbody::velocity() const { return slot_ ? ToGlm(slot_->body->getLinearVelocity()) : pendingVelocity_; }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (!slot_) {
@@ -130,10 +128,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody& b = *slot_->body;
     b.activate();
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: b.applyCentralForce(ToBt(force * mass)); break;
-        case ForceMode::Impulse: b.applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + ToBt(force)); break;
+        case ForceMode::Force:
+            b.applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            b.applyCentralForce(ToBt(force * mass));
+            break;
+        case ForceMode::Impulse:
+            b.applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + ToBt(force));
+            break;
     }
 }
 
@@ -147,12 +153,18 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     b.activate();
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: b.applyTorque(t); break;
-        case ForceMode::Impulse: b.applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            b.applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            b.applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration:
             b.applyTorque(b.getInvInertiaTensorWorld().inverse() * t);
             break;
-        case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + t); break;
+        case ForceMode::VelocityChange:
+            b.setAngularVelocity(b.getAngularVelocity() + t);
+            break;
     }
 }
 
@@ -166,10 +178,18 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
     b.activate();
     const btVector3 rel = ToBt(worldPoint) - b.getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: b.applyForce(ToBt(force), rel); break;
-        case ForceMode::Acceleration: b.applyForce(ToBt(force * mass), rel); break;
-        case ForceMode::Impulse: b.applyImpulse(ToBt(force), rel); break;
-        case ForceMode::VelocityChange: b.applyImpulse(ToBt(force * mass), rel); break;
+        case ForceMode::Force:
+            b.applyForce(ToBt(force), rel);
+            break;
+        case ForceMode::Acceleration:
+            b.applyForce(ToBt(force * mass), rel);
+            break;
+        case ForceMode::Impulse:
+            b.applyImpulse(ToBt(force), rel);
+            break;
+        case ForceMode::VelocityChange:
+            b.applyImpulse(ToBt(force * mass), rel);
+            break;
     }
 }
 

@@ -9,8 +9,8 @@
 // is scaled by 1 / (1 + dt * drag).
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <memory>
+#include <utility>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -56,7 +56,8 @@ void WheelCollider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const
     const Rigidbody* body = attachedRigidbody();
     const glm::quat bodyRot = body ? body->gameObject().transform().rotation() : t.rotation();
     const glm::vec3 up = bodyRot * glm::vec3(0, 1, 0);
-    const float drop = isGrounded() ? std::clamp(slot_->hitDistance - radius, 0.0f, suspensionDistance) : suspensionDistance;
+    const float drop =
+        isGrounded() ? std::clamp(slot_->hitDistance - radius, 0.0f, suspensionDistance) : suspensionDistance;
     position = t.TransformPoint(center) - up * drop;
     const float spin = slot_ ? slot_->spin : 0.0f;
     rotation = bodyRot * glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) *
@@ -129,7 +130,8 @@ void WheelCollider::Suspend(float dt) {
                        : nullptr;
 
     const glm::vec3 n = s.normal;
-    const glm::vec3 steered = s.bodyRot * (glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+    const glm::vec3 steered =
+        s.bodyRot * (glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
     glm::vec3 f = steered - n * glm::dot(steered, n);
     f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::normalize(glm::cross(s.bodyRot * glm::vec3(1, 0, 0), n));
     s.forward = f;
@@ -147,7 +149,8 @@ void WheelCollider::Suspend(float dt) {
     const btVector3 contact = ToBt(hit.point);
     const float closing = -c.VelocityAt(contact).dot(up);
     float impulse = std::max(0.0f, suspensionSpring.spring * s.compression + suspensionSpring.damper * closing) * dt;
-    if (s.compression > suspensionDistance && closing > 0) impulse = std::max(impulse, closing / c.Denominator(contact, up));
+    if (s.compression > suspensionDistance && closing > 0)
+        impulse = std::max(impulse, closing / c.Denominator(contact, up));
     c.Push(up * impulse, contact);
     s.load = impulse / dt;
     s.maxLong = forwardFriction * s.load * dt;

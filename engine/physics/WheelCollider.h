@@ -33,7 +33,7 @@ struct WheelHit {
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec3 forwardDir{0.0f, 0.0f, 1.0f};
     glm::vec3 sidewaysDir{1.0f, 0.0f, 0.0f};
-    float force = 0;        // suspension load, N
+    float force = 0;         // suspension load, N
     float forwardSpeed = 0;  // contact speed along the tyre, m/s
     float sidewaysSpeed = 0;
     Collider* collider = nullptr;

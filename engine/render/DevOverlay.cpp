@@ -8,11 +8,14 @@ void DevOverlay::Draw(const FrameFigures& f) {
     if (!visible) return;
     ImGui::SetNextWindowPos(ImVec2(12, 12), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.75f);
-    if (ImGui::Begin("Developer (F1)", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
+    if (ImGui::Begin("Developer (F1)", nullptr,
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
         ImGui::Text("frame %.2f ms  (%.0f fps)", f.frameMs, f.fps);
         ImGui::Text("cpu   %.2f ms  (step %.2f ms)", f.cpuMs, f.stepMs);
-        if (physicsStepMs) ImGui::Text("physics step %.2f ms", physicsStepMs());
-        else ImGui::TextDisabled("physics step: not reported");
+        if (physicsStepMs)
+            ImGui::Text("physics step %.2f ms", physicsStepMs());
+        else
+            ImGui::TextDisabled("physics step: not reported");
         ImGui::Text("draw calls %d  triangles %d", f.drawCalls, f.triangles);
         ImGui::Text("meshes %d  cameras %d", f.meshes, f.cameras);
         if (statusText) {

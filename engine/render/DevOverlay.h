@@ -9,10 +9,10 @@
 namespace engine {
 
 struct FrameFigures {
-    double frameMs = 0;   // real time between frames
-    double cpuMs = 0;     // world step plus drawing, on this thread
-    double stepMs = 0;    // the world step alone
-    double fps = 0;       // averaged over the last second
+    double frameMs = 0;  // real time between frames
+    double cpuMs = 0;    // world step plus drawing, on this thread
+    double stepMs = 0;   // the world step alone
+    double fps = 0;      // averaged over the last second
     int drawCalls = 0;
     int triangles = 0;
     int meshes = 0;
@@ -28,7 +28,9 @@ public:
     std::function<double()> physicsStepMs;
     // Lines about the game's state ("level 3, in play").
     std::function<std::string()> statusText;
-    void AddPanel(std::string title, std::function<void()> draw) { panels_.push_back({std::move(title), std::move(draw)}); }
+    void AddPanel(std::string title, std::function<void()> draw) {
+        panels_.push_back({std::move(title), std::move(draw)});
+    }
 
     // Between ImGuiLayer::BeginFrame and EndFrame.
     void Draw(const FrameFigures& figures);

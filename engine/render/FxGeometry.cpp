@@ -13,7 +13,8 @@ void CollectFxGeometry(World& world, WorldGeometry& out) {
         line.points = lr->WorldPoints();
         if (line.points.size() < 2) continue;
         const size_t n = line.points.size();
-        for (size_t i = 0; i < n; ++i) line.colours.push_back(lr->ColorAt(static_cast<float>(i) / static_cast<float>(n - 1)));
+        for (size_t i = 0; i < n; ++i)
+            line.colours.push_back(lr->ColorAt(static_cast<float>(i) / static_cast<float>(n - 1)));
         line.startWidth = lr->WidthAt(0);
         line.endWidth = lr->WidthAt(1);
         line.picture = lr->material.name;
@@ -27,7 +28,8 @@ void CollectFxGeometry(World& world, WorldGeometry& out) {
         if (!ps->enabled() || ps->particleCount() == 0) continue;
         WorldSpriteBatch batch;
         batch.picture = ps->material.empty() ? "particle" : ps->material.name;
-        for (const ParticleDrawItem& p : ps->DrawItems()) batch.sprites.push_back({p.position, {p.size, p.size}, p.rotation, p.color});
+        for (const ParticleDrawItem& p : ps->DrawItems())
+            batch.sprites.push_back({p.position, {p.size, p.size}, p.rotation, p.color});
         out.AddSprites(std::move(batch));
     }
 }

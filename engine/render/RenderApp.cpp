@@ -34,15 +34,18 @@ bool RenderApp::Open(std::string& error) {
     if (!renderer_->Init(error)) return false;
     renderer_->AddGeometrySource(CollectFxGeometry);
     imgui_ = std::make_unique<ImGuiLayer>();
-    if (!imgui_->Init(*renderer_, error, options_.fontPath.empty() ? ImGuiLayer::kDefaultFont : options_.fontPath)) return false;
+    if (!imgui_->Init(*renderer_, error, options_.fontPath.empty() ? ImGuiLayer::kDefaultFont : options_.fontPath))
+        return false;
     window_->onKeyPressed = [this](Key k) {
         if (k == Key::F1) overlay_.Toggle();
     };
     if (options_.audio) {
         auto audio = std::make_shared<SdlAudio>();
         std::string audioError;
-        if (audio->Open(audioError)) audio_ = std::move(audio);
-        else Log::Warning("no sound: {}", audioError);
+        if (audio->Open(audioError))
+            audio_ = std::move(audio);
+        else
+            Log::Warning("no sound: {}", audioError);
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #include "engine/render/Screenshot.h"
 
 #include <epoxy/gl.h>
-#include <algorithm>
 #include <stb_image_write.h>
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -14,12 +14,12 @@ bool WriteFramebufferPng(const std::filesystem::path& file, glm::ivec2 size, std
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window is opaque whatever alpha the frame left
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;  // the window is opaque whatever alpha the frame left
     // GL rows run bottom-up; PNG rows top-down.
     const size_t row = size_t(size.x) * 4;
     std::vector<unsigned char> flipped(pixels.size());
-    for (int y = 0; y < size.y; ++y)
-        std::copy_n(&pixels[size_t(size.y - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    for (int y = 0; y < size.y; ++y) std::copy_n(&pixels[size_t(size.y - 1 - y) * row], row, &flipped[size_t(y) * row]);
     const std::string path = file.string();
     if (!stbi_write_png(path.c_str(), size.x, size.y, 4, flipped.data(), static_cast<int>(row)))
         return error = "cannot write " + path, false;

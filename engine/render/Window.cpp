@@ -14,24 +14,41 @@ Key KeyFromSdl(int k) {
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::LeftArrow;
-    case SDLK_RIGHT: return Key::RightArrow;
-    case SDLK_UP: return Key::UpArrow;
-    case SDLK_DOWN: return Key::DownArrow;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    case SDLK_AC_BACK: return Key::Back;
-    default: return Key::None;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::LeftArrow;
+        case SDLK_RIGHT:
+            return Key::RightArrow;
+        case SDLK_UP:
+            return Key::UpArrow;
+        case SDLK_DOWN:
+            return Key::DownArrow;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_AC_BACK:
+            return Key::Back;
+        default:
+            return Key::None;
     }
 }
 
@@ -128,7 +145,8 @@ bool Window::PollEvents(InputSystem* input, ImGuiLayer* imgui) {
         int x = 0, y = 0;
         const Uint32 buttons = SDL_GetMouseState(&x, &y);
         const glm::vec2 scale = glm::vec2(drawableSize()) / glm::vec2(windowSize());
-        imgui->SetMouse({static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y}, (buttons & SDL_BUTTON_LMASK) != 0);
+        imgui->SetMouse({static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y},
+                        (buttons & SDL_BUTTON_LMASK) != 0);
     }
     return !quit_;
 }
@@ -136,71 +154,76 @@ bool Window::PollEvents(InputSystem* input, ImGuiLayer* imgui) {
 void Window::HandleEvent(const SDL_Event& e, InputSystem* input, ImGuiLayer* imgui) {
     const bool overlayHasMouse = imgui && imgui->wantsMouse();
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) {
-            input->ReleaseAll();
-            mouseDown_ = false;
-            fingers_.clear();
-        }
-        break;
-    case SDL_KEYDOWN: {
-        if (e.key.repeat) break;
-        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        if (e.key.keysym.sym == SDLK_F11 || (alt && e.key.keysym.sym == SDLK_RETURN)) {
-            ToggleFullscreen();
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) {
+                input->ReleaseAll();
+                mouseDown_ = false;
+                fingers_.clear();
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (e.key.keysym.sym == SDLK_F11 || (alt && e.key.keysym.sym == SDLK_RETURN)) {
+                ToggleFullscreen();
+                break;
+            }
+            const Key key = KeyFromSdl(e.key.keysym.sym);
+            if (key == Key::None) break;
+            if (onKeyPressed) onKeyPressed(key);
+            if (input) input->KeyDown(key);
             break;
         }
-        const Key key = KeyFromSdl(e.key.keysym.sym);
-        if (key == Key::None) break;
-        if (onKeyPressed) onKeyPressed(key);
-        if (input) input->KeyDown(key);
-        break;
-    }
-    case SDL_KEYUP: {
-        const Key key = KeyFromSdl(e.key.keysym.sym);
-        if (key != Key::None && input) input->KeyUp(key);
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || !input) break;
-        if (e.button.button == SDL_BUTTON_LEFT && overlayHasMouse) break;
-        if (e.button.button <= 3) {
-            const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            input->MouseButtonDown(b, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            if (b == 0) mouseDown_ = true;
+        case SDL_KEYUP: {
+            const Key key = KeyFromSdl(e.key.keysym.sym);
+            if (key != Key::None && input) input->KeyUp(key);
+            break;
         }
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || !input) break;
-        if (e.button.button <= 3) {
-            const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            if (b == 0 && !mouseDown_) break;  // the press went to the overlay
-            input->MouseButtonUp(b, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            if (b == 0) mouseDown_ = false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || !input) break;
+            if (e.button.button == SDL_BUTTON_LEFT && overlayHasMouse) break;
+            if (e.button.button <= 3) {
+                const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                input->MouseButtonDown(b, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                if (b == 0) mouseDown_ = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || !input) break;
+            if (e.button.button <= 3) {
+                const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                if (b == 0 && !mouseDown_) break;  // the press went to the overlay
+                input->MouseButtonUp(b, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                if (b == 0) mouseDown_ = false;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !input) break;
+            input->MouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (!input) break;
+            const glm::vec2 size(drawableSize());
+            const glm::vec2 p(e.tfinger.x * size.x, (1.0f - e.tfinger.y) * size.y);
+            const int slot = FingerSlot(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+            if (slot < 0) break;
+            if (e.type == SDL_FINGERDOWN)
+                input->TouchDown(slot, p);
+            else if (e.type == SDL_FINGERMOTION)
+                input->TouchMove(slot, p);
+            else {
+                input->TouchUp(slot, p);
+                fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+            }
+            break;
         }
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !input) break;
-        input->MouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        if (!input) break;
-        const glm::vec2 size(drawableSize());
-        const glm::vec2 p(e.tfinger.x * size.x, (1.0f - e.tfinger.y) * size.y);
-        const int slot = FingerSlot(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
-        if (slot < 0) break;
-        if (e.type == SDL_FINGERDOWN) input->TouchDown(slot, p);
-        else if (e.type == SDL_FINGERMOTION) input->TouchMove(slot, p);
-        else {
-            input->TouchUp(slot, p);
-            fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
-        }
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
 }
 

@@ -18,9 +18,9 @@ struct WorldLine {
     std::vector<glm::vec4> colours;  // per point, or one for the whole line, or none (white)
     float startWidth = 0.1f;
     float endWidth = 0.1f;
-    std::string picture;             // repeats along the line; empty = plain colour
-    float pictureLength = 1.0f;      // world units per repeat of the picture
-    bool flatOnGround = false;       // road paint: the ribbon lies in the XZ plane instead of facing the camera
+    std::string picture;         // repeats along the line; empty = plain colour
+    float pictureLength = 1.0f;  // world units per repeat of the picture
+    bool flatOnGround = false;   // road paint: the ribbon lies in the XZ plane instead of facing the camera
 };
 
 struct WorldSprite {

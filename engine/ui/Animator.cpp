@@ -40,7 +40,8 @@ void Animator::Awake() {
     for (size_t l = 0; l < layers.size(); ++l) {
         const AnimatorLayer& layer = layers[l];
         std::string start = layer.defaultState;
-        if (start.empty() && !layer.parameter.empty()) start = GetBool(layer.parameter) ? layer.whenTrue : layer.whenFalse;
+        if (start.empty() && !layer.parameter.empty())
+            start = GetBool(layer.parameter) ? layer.whenTrue : layer.whenFalse;
         if (!start.empty()) Play(start, static_cast<int>(l) + 1);
     }
 }
@@ -87,7 +88,8 @@ bool Animator::IsPlaying(int layer) const {
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
-    auto it = std::find_if(parameters.begin(), parameters.end(), [&](const AnimatorParameter& p) { return p.name == name; });
+    auto it =
+        std::find_if(parameters.begin(), parameters.end(), [&](const AnimatorParameter& p) { return p.name == name; });
     if (it == parameters.end()) {
         parameters.push_back({name, value});
     } else {
@@ -137,13 +139,17 @@ void Animator::Apply(const AnimationTrack& track, glm::vec4 v) {
         case AnimProperty::Position: {
             glm::vec3 p(v);
             if (track.relative) p += rest.position;
-            if (rt) rt->anchoredPosition = glm::vec2(p);
-            else t.SetLocalPosition(p);
+            if (rt)
+                rt->anchoredPosition = glm::vec2(p);
+            else
+                t.SetLocalPosition(p);
             break;
         }
         case AnimProperty::Alpha:
-            if (CanvasGroup* group = g->GetComponent<CanvasGroup>()) group->alpha = std::clamp(v.x, 0.0f, 1.0f);
-            else if (Graphic* gr = g->GetComponent<Graphic>()) gr->color.a = std::clamp(v.x, 0.0f, 1.0f);
+            if (CanvasGroup* group = g->GetComponent<CanvasGroup>())
+                group->alpha = std::clamp(v.x, 0.0f, 1.0f);
+            else if (Graphic* gr = g->GetComponent<Graphic>())
+                gr->color.a = std::clamp(v.x, 0.0f, 1.0f);
             break;
         case AnimProperty::Rotation: {
             const float deg = track.relative ? rest.rotation + v.x : v.x;
@@ -164,7 +170,8 @@ void Animator::Sample(const AnimatorState& s, float time, int) {
     // the first one begins, the first one holds its starting value.
     std::vector<size_t> order(s.tracks.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return s.tracks[a].delay < s.tracks[b].delay; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return s.tracks[a].delay < s.tracks[b].delay; });
     std::vector<std::pair<const GameObject*, AnimProperty>> done;
     std::vector<size_t> chosen;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -176,7 +183,8 @@ void Animator::Sample(const AnimatorState& s, float time, int) {
             bool earlierExists = false;
             for (auto jt = std::next(it); jt != order.rend(); ++jt) {
                 const AnimationTrack& o = s.tracks[*jt];
-                if ((o.target ? o.target.get() : &gameObject()) == key.first && o.property == key.second) earlierExists = true;
+                if ((o.target ? o.target.get() : &gameObject()) == key.first && o.property == key.second)
+                    earlierExists = true;
             }
             if (earlierExists) continue;
         }
@@ -186,8 +194,10 @@ void Animator::Sample(const AnimatorState& s, float time, int) {
     for (size_t i : chosen) {
         const AnimationTrack& tr = s.tracks[i];
         float p = 0;
-        if (tr.duration <= 0) p = time >= tr.delay ? 1.0f : 0.0f;
-        else p = std::clamp((time - tr.delay) / tr.duration, 0.0f, 1.0f);
+        if (tr.duration <= 0)
+            p = time >= tr.delay ? 1.0f : 0.0f;
+        else
+            p = std::clamp((time - tr.delay) / tr.duration, 0.0f, 1.0f);
         const float e = tr.curve.empty() ? Evaluate(tr.ease, p) : tr.curve.Evaluate(p);
         Apply(tr, tr.from + (tr.to - tr.from) * e);
     }
@@ -208,7 +218,8 @@ bool Animator::FireEvents(int layer, const AnimatorState& s, float from, float t
     for (const AnimationEventSpec* e : due) {
         const AnimationEventSpec copy = *e;
         copy.action.Invoke(&gameObject());
-        if (playback_.size() <= static_cast<size_t>(layer) || playback_[static_cast<size_t>(layer)].serial != serial) return false;
+        if (playback_.size() <= static_cast<size_t>(layer) || playback_[static_cast<size_t>(layer)].serial != serial)
+            return false;
     }
     return true;
 }
@@ -258,52 +269,51 @@ void Animator::Advance(float dt) {
 }
 
 namespace {
-const bool registered =
-    RegisterStruct<AnimationTrack>("AnimationTrack")
-        .Field("target", &AnimationTrack::target)
-        .Field("property", &AnimationTrack::property)
-        .Field("from", &AnimationTrack::from)
-        .Field("to", &AnimationTrack::to)
-        .Field("relative", &AnimationTrack::relative)
-        .Field("delay", &AnimationTrack::delay)
-        .Field("duration", &AnimationTrack::duration)
-        .Field("ease", &AnimationTrack::ease)
-        .Field("curve", &AnimationTrack::curve)
-        .Done() &&
-    RegisterStruct<AnimationEventSpec>("AnimationEvent")
-        .Field("time", &AnimationEventSpec::time)
-        .Field("action", &AnimationEventSpec::action)
-        .Done() &&
-    RegisterStruct<AnimatorState>("AnimatorState")
-        .Field("name", &AnimatorState::name)
-        .Field("tracks", &AnimatorState::tracks)
-        .Field("events", &AnimatorState::events)
-        .Field("length", &AnimatorState::length)
-        .Field("loop", &AnimatorState::loop)
-        .Field("speed", &AnimatorState::speed)
-        .Field("next", &AnimatorState::next)
-        .Done() &&
-    RegisterStruct<AnimatorParameter>("AnimatorParameter")
-        .Field("name", &AnimatorParameter::name)
-        .Field("value", &AnimatorParameter::value)
-        .Done() &&
-    RegisterStruct<AnimatorLayer>("AnimatorLayer")
-        .Field("name", &AnimatorLayer::name)
-        .Field("parameter", &AnimatorLayer::parameter)
-        .Field("whenTrue", &AnimatorLayer::whenTrue)
-        .Field("whenFalse", &AnimatorLayer::whenFalse)
-        .Field("defaultState", &AnimatorLayer::defaultState)
-        .Done() &&
-    RegisterComponent<Animator>("Animator")
-        .Field("states", &Animator::states)
-        .Field("defaultState", &Animator::defaultState)
-        .Field("layers", &Animator::layers)
-        .Field("parameters", &Animator::parameters)
-        .Field("ignoreTimeScale", &Animator::ignoreTimeScale)
-        .Done() &&
-    RegisterActionFn<Animator>("Play", [](Animator& a, const ActionArgument& arg) {
-        if (auto* s = std::get_if<std::string>(&arg)) a.Play(*s);
-    });
+const bool registered = RegisterStruct<AnimationTrack>("AnimationTrack")
+                            .Field("target", &AnimationTrack::target)
+                            .Field("property", &AnimationTrack::property)
+                            .Field("from", &AnimationTrack::from)
+                            .Field("to", &AnimationTrack::to)
+                            .Field("relative", &AnimationTrack::relative)
+                            .Field("delay", &AnimationTrack::delay)
+                            .Field("duration", &AnimationTrack::duration)
+                            .Field("ease", &AnimationTrack::ease)
+                            .Field("curve", &AnimationTrack::curve)
+                            .Done() &&
+                        RegisterStruct<AnimationEventSpec>("AnimationEvent")
+                            .Field("time", &AnimationEventSpec::time)
+                            .Field("action", &AnimationEventSpec::action)
+                            .Done() &&
+                        RegisterStruct<AnimatorState>("AnimatorState")
+                            .Field("name", &AnimatorState::name)
+                            .Field("tracks", &AnimatorState::tracks)
+                            .Field("events", &AnimatorState::events)
+                            .Field("length", &AnimatorState::length)
+                            .Field("loop", &AnimatorState::loop)
+                            .Field("speed", &AnimatorState::speed)
+                            .Field("next", &AnimatorState::next)
+                            .Done() &&
+                        RegisterStruct<AnimatorParameter>("AnimatorParameter")
+                            .Field("name", &AnimatorParameter::name)
+                            .Field("value", &AnimatorParameter::value)
+                            .Done() &&
+                        RegisterStruct<AnimatorLayer>("AnimatorLayer")
+                            .Field("name", &AnimatorLayer::name)
+                            .Field("parameter", &AnimatorLayer::parameter)
+                            .Field("whenTrue", &AnimatorLayer::whenTrue)
+                            .Field("whenFalse", &AnimatorLayer::whenFalse)
+                            .Field("defaultState", &AnimatorLayer::defaultState)
+                            .Done() &&
+                        RegisterComponent<Animator>("Animator")
+                            .Field("states", &Animator::states)
+                            .Field("defaultState", &Animator::defaultState)
+                            .Field("layers", &Animator::layers)
+                            .Field("parameters", &Animator::parameters)
+                            .Field("ignoreTimeScale", &Animator::ignoreTimeScale)
+                            .Done() &&
+                        RegisterActionFn<Animator>("Play", [](Animator& a, const ActionArgument& arg) {
+                            if (auto* s = std::get_if<std::string>(&arg)) a.Play(*s);
+                        });
 }  // namespace
 
 }  // namespace engine::ui

@@ -44,9 +44,9 @@ enum class AnimProperty {
 };
 constexpr auto EnumEntries(AnimProperty) {
     using P = std::pair<const char*, AnimProperty>;
-    return std::array{P{"Scale", AnimProperty::Scale}, P{"Position", AnimProperty::Position},
-                      P{"Slide", AnimProperty::Position}, P{"Alpha", AnimProperty::Alpha},
-                      P{"Fade", AnimProperty::Alpha},     P{"Rotation", AnimProperty::Rotation},
+    return std::array{P{"Scale", AnimProperty::Scale},     P{"Position", AnimProperty::Position},
+                      P{"Slide", AnimProperty::Position},  P{"Alpha", AnimProperty::Alpha},
+                      P{"Fade", AnimProperty::Alpha},      P{"Rotation", AnimProperty::Rotation},
                       P{"Rotate", AnimProperty::Rotation}, P{"Color", AnimProperty::Color},
                       P{"Fill", AnimProperty::Fill}};
 }
@@ -98,7 +98,7 @@ struct AnimatorLayer {
 class Animator : public Component {
 public:
     std::vector<AnimatorState> states;
-    std::string defaultState;  // played on the base layer when the animator wakes
+    std::string defaultState;           // played on the base layer when the animator wakes
     std::vector<AnimatorLayer> layers;  // beyond the base layer (index 0)
     std::vector<AnimatorParameter> parameters;
     bool ignoreTimeScale = false;
@@ -141,7 +141,7 @@ private:
     // Fires events in (from, to]; false when a handler changed what the layer plays.
     bool FireEvents(int layer, const AnimatorState& s, float from, float to);
 
-    std::vector<Playback> playback_;          // one per layer
+    std::vector<Playback> playback_;                     // one per layer
     std::vector<std::pair<std::uint64_t, Rest>> rests_;  // pose of each animated object when the animator woke
     std::uint64_t nextSerial_ = 1;
 };

@@ -114,11 +114,16 @@ bool FieldCodec<ui::ComponentAction>::Read(const Json& j, ui::ComponentAction& o
         return error = "no component type has an operation '" + out.method + "'", false;
     }
     if (auto a = j.find("argument"); a != j.end()) {
-        if (a->is_boolean()) out.argument = a->get<bool>();
-        else if (a->is_number_integer()) out.argument = a->get<int>();
-        else if (a->is_number()) out.argument = a->get<float>();
-        else if (a->is_string()) out.argument = a->get<std::string>();
-        else if (!a->is_null()) return error = "\"argument\" must be a bool, number or string", false;
+        if (a->is_boolean())
+            out.argument = a->get<bool>();
+        else if (a->is_number_integer())
+            out.argument = a->get<int>();
+        else if (a->is_number())
+            out.argument = a->get<float>();
+        else if (a->is_string())
+            out.argument = a->get<std::string>();
+        else if (!a->is_null())
+            return error = "\"argument\" must be a bool, number or string", false;
     }
     if (auto t = j.find("target"); t != j.end()) {
         std::string inner;

@@ -4,7 +4,8 @@
 //
 // Register an operation once, in the component's .cpp:
 //   static const bool actions = engine::ui::RegisterAction<UIBaseScreen>("Hide", &UIBaseScreen::Hide) &&
-//                               engine::ui::RegisterAction<UIRatingScreen>("OnClickStar", &UIRatingScreen::OnClickStar);
+//                               engine::ui::RegisterAction<UIRatingScreen>("OnClickStar",
+//                               &UIRatingScreen::OnClickStar);
 // Content names it:
 //   { "target": "Canvas/Rating", "component": "UIRatingScreen", "method": "OnClickStar", "argument": 2 }
 // "target" defaults to the object holding the button (or animator); "component"
@@ -47,7 +48,8 @@ bool TypeHasAction(std::string_view componentType, std::string_view method);
 bool AnyTypeHasAction(std::string_view method);
 
 namespace detail {
-template <class V> V ArgumentAs(const ActionArgument& a) {
+template <class V>
+V ArgumentAs(const ActionArgument& a) {
     if constexpr (std::is_same_v<V, std::string>) {
         if (auto* s = std::get_if<std::string>(&a)) return *s;
         return {};
@@ -60,26 +62,28 @@ template <class V> V ArgumentAs(const ActionArgument& a) {
 }
 }  // namespace detail
 
-template <class T, class C> bool RegisterAction(std::string method, void (C::*fn)()) {
+template <class T, class C>
+bool RegisterAction(std::string method, void (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
     AddAction(typeid(T), std::move(method), [fn](Component& c, const ActionArgument&) { (static_cast<T&>(c).*fn)(); });
     return true;
 }
 
-template <class T, class C, class A> bool RegisterAction(std::string method, void (C::*fn)(A)) {
+template <class T, class C, class A>
+bool RegisterAction(std::string method, void (C::*fn)(A)) {
     static_assert(std::is_base_of_v<C, T>);
     using V = std::remove_cvref_t<A>;
-    static_assert(std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> ||
-                      std::is_same_v<V, std::string>,
-                  "operations take nothing, or one bool, int, float or string");
-    AddAction(typeid(T), std::move(method), [fn](Component& c, const ActionArgument& a) {
-        (static_cast<T&>(c).*fn)(detail::ArgumentAs<V>(a));
-    });
+    static_assert(
+        std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> || std::is_same_v<V, std::string>,
+        "operations take nothing, or one bool, int, float or string");
+    AddAction(typeid(T), std::move(method),
+              [fn](Component& c, const ActionArgument& a) { (static_cast<T&>(c).*fn)(detail::ArgumentAs<V>(a)); });
     return true;
 }
 
 // Any callable taking (T&) or (T&, const ActionArgument&).
-template <class T, class F> bool RegisterActionFn(std::string method, F fn) {
+template <class T, class F>
+bool RegisterActionFn(std::string method, F fn) {
     AddAction(typeid(T), std::move(method), [fn](Component& c, const ActionArgument& a) {
         if constexpr (std::is_invocable_v<F, T&, const ActionArgument&>)
             fn(static_cast<T&>(c), a);
@@ -92,7 +96,8 @@ template <class T, class F> bool RegisterActionFn(std::string method, F fn) {
 }  // namespace engine::ui
 
 namespace engine {
-template <> struct FieldCodec<ui::ComponentAction> {
+template <>
+struct FieldCodec<ui::ComponentAction> {
     static bool Read(const Json& j, ui::ComponentAction& out, LoadContext& ctx, std::string& error);
 };
 }  // namespace engine

@@ -19,7 +19,8 @@ void EventTrigger::RemoveAllListeners() { handlers_.clear(); }
 
 bool EventTrigger::HandlesPointerEvent(PointerEventKind kind) const {
     if (std::any_of(handlers_.begin(), handlers_.end(), [kind](const auto& h) { return h.first == kind; })) return true;
-    return std::any_of(triggers.begin(), triggers.end(), [kind](const EventTriggerEntry& e) { return e.eventID == kind; });
+    return std::any_of(triggers.begin(), triggers.end(),
+                       [kind](const EventTriggerEntry& e) { return e.eventID == kind; });
 }
 
 void EventTrigger::OnPointerEvent(PointerEventKind kind, PointerEventData& data) {
@@ -33,11 +34,12 @@ void EventTrigger::OnPointerEvent(PointerEventKind kind, PointerEventData& data)
 }
 
 namespace {
-const bool registered = RegisterStruct<EventTriggerEntry>("EventTriggerEntry")
-                            .Field("eventID", &EventTriggerEntry::eventID)
-                            .Field("callback", &EventTriggerEntry::callback)
-                            .Done() &&
-                        RegisterComponent<EventTrigger>("EventTrigger").Field("triggers", &EventTrigger::triggers).Done();
+const bool registered =
+    RegisterStruct<EventTriggerEntry>("EventTriggerEntry")
+        .Field("eventID", &EventTriggerEntry::eventID)
+        .Field("callback", &EventTriggerEntry::callback)
+        .Done() &&
+    RegisterComponent<EventTrigger>("EventTrigger").Field("triggers", &EventTrigger::triggers).Done();
 }  // namespace
 
 }  // namespace engine::ui

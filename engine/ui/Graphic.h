@@ -61,13 +61,23 @@ private:
     float fillAmount_ = 1;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 constexpr auto EnumEntries(TextAnchor) {
     using P = std::pair<const char*, TextAnchor>;
-    return std::array{P{"UpperLeft", TextAnchor::UpperLeft},     P{"UpperCenter", TextAnchor::UpperCenter},
-                      P{"UpperRight", TextAnchor::UpperRight},   P{"MiddleLeft", TextAnchor::MiddleLeft},
+    return std::array{P{"UpperLeft", TextAnchor::UpperLeft},       P{"UpperCenter", TextAnchor::UpperCenter},
+                      P{"UpperRight", TextAnchor::UpperRight},     P{"MiddleLeft", TextAnchor::MiddleLeft},
                       P{"MiddleCenter", TextAnchor::MiddleCenter}, P{"MiddleRight", TextAnchor::MiddleRight},
-                      P{"LowerLeft", TextAnchor::LowerLeft},     P{"LowerCenter", TextAnchor::LowerCenter},
+                      P{"LowerLeft", TextAnchor::LowerLeft},       P{"LowerCenter", TextAnchor::LowerCenter},
                       P{"LowerRight", TextAnchor::LowerRight}};
 }
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };

@@ -61,7 +61,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
     if (kids.empty()) return;
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     const int a = axis_, b = 1 - axis_;
-    const glm::vec2 inner = glm::max(self.rect().size - glm::vec2(padding.left + padding.right, padding.top + padding.bottom), glm::vec2(0));
+    const glm::vec2 inner = glm::max(
+        self.rect().size - glm::vec2(padding.left + padding.right, padding.top + padding.bottom), glm::vec2(0));
     const bool control[2] = {childControlWidth, childControlHeight};
     const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
 
@@ -78,7 +79,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(RectTransform& self) {
         const float slot = c.preferred[a] + (flexTotal > 0 ? extra * weight / flexTotal : 0);
         glm::vec2 size;
         size[a] = control[a] ? slot : c.preferred[a];
-        size[b] = control[b] ? (expand[b] || c.flexible[b] > 0 ? inner[b] : std::min(c.preferred[b], inner[b])) : c.preferred[b];
+        size[b] = control[b] ? (expand[b] || c.flexible[b] > 0 ? inner[b] : std::min(c.preferred[b], inner[b]))
+                             : c.preferred[b];
         RectTransform& r = *c.rect;
         if (!control[a]) size[a] = r.RectFor(self.rect()).size[a];
         if (!control[b]) size[b] = r.RectFor(self.rect()).size[b];
@@ -96,8 +98,10 @@ glm::ivec2 GridLayoutGroup::Grid(RectTransform& self, int count) const {
     const int n = std::max(1, count);
     const int k = std::max(1, constraintCount);
     int columns = 1;
-    if (constraint == GridConstraint::FixedColumnCount) columns = k;
-    else if (constraint == GridConstraint::FixedRowCount) columns = (n + k - 1) / k;
+    if (constraint == GridConstraint::FixedColumnCount)
+        columns = k;
+    else if (constraint == GridConstraint::FixedRowCount)
+        columns = (n + k - 1) / k;
     else {
         const float width = self.rect().size.x - padding.left - padding.right;
         const float step = cellSize.x + spacing.x;
@@ -122,12 +126,15 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
     const glm::ivec2 g = Grid(self, static_cast<int>(kids.size()));
     const glm::vec2 content = glm::vec2(g) * cellSize + (glm::vec2(g) - glm::vec2(1)) * spacing;
     const glm::vec2 inner = self.rect().size - glm::vec2(padding.left + padding.right, padding.top + padding.bottom);
-    const glm::vec2 offset = glm::max(inner - content, glm::vec2(0)) * glm::vec2(AlignmentFraction(0), AlignmentFraction(1));
+    const glm::vec2 offset =
+        glm::max(inner - content, glm::vec2(0)) * glm::vec2(AlignmentFraction(0), AlignmentFraction(1));
     for (size_t i = 0; i < kids.size(); ++i) {
         const int idx = static_cast<int>(i);
         int col, row;
-        if (startAxis == GridAxis::Horizontal) col = idx % g.x, row = idx / g.x;
-        else row = idx % g.y, col = idx / g.y;
+        if (startAxis == GridAxis::Horizontal)
+            col = idx % g.x, row = idx / g.x;
+        else
+            row = idx % g.y, col = idx / g.y;
         const glm::vec2 at = offset + glm::vec2(padding.left, padding.top) +
                              glm::vec2(static_cast<float>(col), static_cast<float>(row)) * (cellSize + spacing);
         Place(*kids[i].rect, at, cellSize);
@@ -147,7 +154,8 @@ void ContentSizeFitter::Fit(RectTransform& self, const Rect& parentRect) {
 }
 
 namespace {
-template <class T> ComponentTypeBuilder<T> RowOrColumn(const char* name) {
+template <class T>
+ComponentTypeBuilder<T> RowOrColumn(const char* name) {
     return RegisterComponent<T>(name)
         .Field("padding", &T::padding)
         .Field("childAlignment", &T::childAlignment)
@@ -159,35 +167,34 @@ template <class T> ComponentTypeBuilder<T> RowOrColumn(const char* name) {
         .Field("reverseArrangement", &T::reverseArrangement);
 }
 
-const bool registered =
-    RegisterStruct<RectOffset>("RectOffset")
-        .Field("left", &RectOffset::left)
-        .Field("right", &RectOffset::right)
-        .Field("top", &RectOffset::top)
-        .Field("bottom", &RectOffset::bottom)
-        .Done() &&
-    RegisterComponent<LayoutElement>("LayoutElement")
-        .Field("ignoreLayout", &LayoutElement::ignoreLayout)
-        .Field("preferredWidth", &LayoutElement::preferredWidth)
-        .Field("preferredHeight", &LayoutElement::preferredHeight)
-        .Field("flexibleWidth", &LayoutElement::flexibleWidth)
-        .Field("flexibleHeight", &LayoutElement::flexibleHeight)
-        .Done() &&
-    RowOrColumn<HorizontalLayoutGroup>("HorizontalLayoutGroup").Done() &&
-    RowOrColumn<VerticalLayoutGroup>("VerticalLayoutGroup").Done() &&
-    RegisterComponent<GridLayoutGroup>("GridLayoutGroup")
-        .Field("padding", &GridLayoutGroup::padding)
-        .Field("childAlignment", &GridLayoutGroup::childAlignment)
-        .Field("cellSize", &GridLayoutGroup::cellSize)
-        .Field("spacing", &GridLayoutGroup::spacing)
-        .Field("constraint", &GridLayoutGroup::constraint)
-        .Field("constraintCount", &GridLayoutGroup::constraintCount)
-        .Field("startAxis", &GridLayoutGroup::startAxis)
-        .Done() &&
-    RegisterComponent<ContentSizeFitter>("ContentSizeFitter")
-        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
-        .Field("verticalFit", &ContentSizeFitter::verticalFit)
-        .Done();
+const bool registered = RegisterStruct<RectOffset>("RectOffset")
+                            .Field("left", &RectOffset::left)
+                            .Field("right", &RectOffset::right)
+                            .Field("top", &RectOffset::top)
+                            .Field("bottom", &RectOffset::bottom)
+                            .Done() &&
+                        RegisterComponent<LayoutElement>("LayoutElement")
+                            .Field("ignoreLayout", &LayoutElement::ignoreLayout)
+                            .Field("preferredWidth", &LayoutElement::preferredWidth)
+                            .Field("preferredHeight", &LayoutElement::preferredHeight)
+                            .Field("flexibleWidth", &LayoutElement::flexibleWidth)
+                            .Field("flexibleHeight", &LayoutElement::flexibleHeight)
+                            .Done() &&
+                        RowOrColumn<HorizontalLayoutGroup>("HorizontalLayoutGroup").Done() &&
+                        RowOrColumn<VerticalLayoutGroup>("VerticalLayoutGroup").Done() &&
+                        RegisterComponent<GridLayoutGroup>("GridLayoutGroup")
+                            .Field("padding", &GridLayoutGroup::padding)
+                            .Field("childAlignment", &GridLayoutGroup::childAlignment)
+                            .Field("cellSize", &GridLayoutGroup::cellSize)
+                            .Field("spacing", &GridLayoutGroup::spacing)
+                            .Field("constraint", &GridLayoutGroup::constraint)
+                            .Field("constraintCount", &GridLayoutGroup::constraintCount)
+                            .Field("startAxis", &GridLayoutGroup::startAxis)
+                            .Done() &&
+                        RegisterComponent<ContentSizeFitter>("ContentSizeFitter")
+                            .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+                            .Field("verticalFit", &ContentSizeFitter::verticalFit)
+                            .Done();
 }  // namespace
 
 }  // namespace engine::ui

@@ -110,7 +110,8 @@ private:
 
 enum class FitMode { Unconstrained, PreferredSize };
 constexpr auto EnumEntries(FitMode) {
-    return std::array{std::pair{"Unconstrained", FitMode::Unconstrained}, std::pair{"PreferredSize", FitMode::PreferredSize}};
+    return std::array{std::pair{"Unconstrained", FitMode::Unconstrained},
+                      std::pair{"PreferredSize", FitMode::PreferredSize}};
 }
 
 // Resizes its element to the preferred size of the layout group beside it.

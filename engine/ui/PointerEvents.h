@@ -20,15 +20,15 @@ namespace engine::ui {
 enum class PointerEventKind { Down, Up, Click, BeginDrag, Drag, EndDrag };
 constexpr auto EnumEntries(PointerEventKind) {
     using P = std::pair<const char*, PointerEventKind>;
-    return std::array{P{"PointerDown", PointerEventKind::Down}, P{"PointerUp", PointerEventKind::Up},
+    return std::array{P{"PointerDown", PointerEventKind::Down},   P{"PointerUp", PointerEventKind::Up},
                       P{"PointerClick", PointerEventKind::Click}, P{"BeginDrag", PointerEventKind::BeginDrag},
-                      P{"Drag", PointerEventKind::Drag}, P{"EndDrag", PointerEventKind::EndDrag}};
+                      P{"Drag", PointerEventKind::Drag},          P{"EndDrag", PointerEventKind::EndDrag}};
 }
 
 struct PointerEventData {
     int pointerId = -1;
-    glm::vec2 position{0};       // screen pixels
-    glm::vec2 delta{0};          // since the previous event of this pointer
+    glm::vec2 position{0};  // screen pixels
+    glm::vec2 delta{0};     // since the previous event of this pointer
     glm::vec2 pressPosition{0};
     GameObject* hitObject = nullptr;    // the element under the pointer now (may be null)
     GameObject* pressObject = nullptr;  // the element first hit by the press

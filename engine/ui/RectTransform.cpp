@@ -48,7 +48,8 @@ glm::vec2 RectTransform::LocalToScreen(glm::vec2 p) const {
 
 glm::vec2 RectTransform::ScreenToLocal(glm::vec2 s) const {
     // Only the 2D part matters; a zero scale makes the element unhittable.
-    const glm::mat3 m2(glm::vec3(screenMatrix_[0].x, screenMatrix_[0].y, 0), glm::vec3(screenMatrix_[1].x, screenMatrix_[1].y, 0),
+    const glm::mat3 m2(glm::vec3(screenMatrix_[0].x, screenMatrix_[0].y, 0),
+                       glm::vec3(screenMatrix_[1].x, screenMatrix_[1].y, 0),
                        glm::vec3(screenMatrix_[3].x, screenMatrix_[3].y, 1));
     const float det = glm::determinant(m2);
     if (std::abs(det) < 1e-12f) return glm::vec2(std::numeric_limits<float>::infinity());

@@ -100,7 +100,9 @@ void ScrollRect::OnPointerEvent(PointerEventKind kind, PointerEventData& data) {
     if (!v || !c || !isActiveAndEnabled()) return;
     const glm::vec2 local = v->ScreenToLocal(data.position);
     switch (kind) {
-        case PointerEventKind::Down: velocity_ = glm::vec2(0); break;
+        case PointerEventKind::Down:
+            velocity_ = glm::vec2(0);
+            break;
         case PointerEventKind::BeginDrag:
             dragging_ = true;
             velocity_ = glm::vec2(0);
@@ -120,15 +122,19 @@ void ScrollRect::OnPointerEvent(PointerEventKind kind, PointerEventData& data) {
                     if (offset[a] == 0) continue;
                     const float view = std::max(1.0f, v->rect().size[a]);
                     const float over = -offset[a];
-                    const float damped = (1 - 1 / (std::abs(over) * 0.55f / view + 1)) * view * (over < 0 ? -1.0f : 1.0f);
+                    const float damped =
+                        (1 - 1 / (std::abs(over) * 0.55f / view + 1)) * view * (over < 0 ? -1.0f : 1.0f);
                     pos[a] += offset[a] + damped;
                 }
             }
             SetContentPosition(pos);
             break;
         }
-        case PointerEventKind::EndDrag: dragging_ = false; break;
-        default: break;
+        case PointerEventKind::EndDrag:
+            dragging_ = false;
+            break;
+        default:
+            break;
     }
 }
 

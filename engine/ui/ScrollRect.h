@@ -30,7 +30,7 @@ public:
     MovementType movementType = MovementType::Elastic;
     float elasticity = 0.1f;
     bool inertia = true;
-    float decelerationRate = 0.135f;  // velocity kept after one second
+    float decelerationRate = 0.135f;    // velocity kept after one second
     UIEvent<glm::vec2> onValueChanged;  // the normalized position
 
     // 0 = left/bottom, 1 = right/top, per axis.

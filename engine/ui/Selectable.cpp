@@ -20,9 +20,12 @@ void Selectable::Awake() {
 void Selectable::UpdateTint() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
-    if (!IsInteractable()) g->tint = colors.disabledColor;
-    else if (pressed_) g->tint = colors.pressedColor;
-    else g->tint = colors.normalColor;
+    if (!IsInteractable())
+        g->tint = colors.disabledColor;
+    else if (pressed_)
+        g->tint = colors.pressedColor;
+    else
+        g->tint = colors.normalColor;
 }
 
 void Selectable::LateUpdate() { UpdateTint(); }

@@ -64,7 +64,10 @@ void Slider::UpdateVisuals() {
     const float n = normalizedValue();
     if (RectTransform* fill = fillRect.get()) {
         glm::vec2 lo(0), hi(1);
-        if (reversed()) lo[a] = 1 - n; else hi[a] = n;
+        if (reversed())
+            lo[a] = 1 - n;
+        else
+            hi[a] = n;
         fill->anchorMin = lo;
         fill->anchorMax = hi;
     }

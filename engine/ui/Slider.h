@@ -50,8 +50,12 @@ private:
     void Set(float v, bool notify);
     float ClampValue(float v) const;
     void SetFromPointer(glm::vec2 screen);
-    int axis() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1; }
-    bool reversed() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
+    int axis() const {
+        return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+    }
+    bool reversed() const {
+        return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    }
 
     float minValue_ = 0, maxValue_ = 1, value_ = 0;
 };

@@ -10,7 +10,8 @@
 
 namespace engine::ui {
 
-template <class... Args> class UIEvent {
+template <class... Args>
+class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -41,7 +42,8 @@ public:
     }
 
 private:
-    template <class A> static ActionArgument ToArgument(const A& a) {
+    template <class A>
+    static ActionArgument ToArgument(const A& a) {
         using V = std::remove_cvref_t<A>;
         if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, float> ||
                       std::is_same_v<V, std::string>)

@@ -17,12 +17,14 @@ TweenHandle Make(C& c, std::function<T()> get, std::function<void(const T&)> set
 
 TweenHandle AnchorMove(RectTransform& r, glm::vec2 target, float duration) {
     RectTransform* p = &r;
-    return Make<glm::vec2>(r, [p] { return p->anchoredPosition; }, [p](const glm::vec2& v) { p->anchoredPosition = v; }, target, duration);
+    return Make<glm::vec2>(
+        r, [p] { return p->anchoredPosition; }, [p](const glm::vec2& v) { p->anchoredPosition = v; }, target, duration);
 }
 
 TweenHandle SizeDelta(RectTransform& r, glm::vec2 target, float duration) {
     RectTransform* p = &r;
-    return Make<glm::vec2>(r, [p] { return p->sizeDelta; }, [p](const glm::vec2& v) { p->sizeDelta = v; }, target, duration);
+    return Make<glm::vec2>(
+        r, [p] { return p->sizeDelta; }, [p](const glm::vec2& v) { p->sizeDelta = v; }, target, duration);
 }
 
 TweenHandle Fade(CanvasGroup& g, float alpha, float duration) {
@@ -42,7 +44,8 @@ TweenHandle Color(Graphic& g, glm::vec4 target, float duration) {
 
 TweenHandle FillAmount(Image& i, float target, float duration) {
     Image* p = &i;
-    return Make<float>(i, [p] { return p->fillAmount(); }, [p](const float& v) { p->SetFillAmount(v); }, target, duration);
+    return Make<float>(
+        i, [p] { return p->fillAmount(); }, [p](const float& v) { p->SetFillAmount(v); }, target, duration);
 }
 
 TweenHandle SliderValue(Slider& s, float target, float duration) {

@@ -33,7 +33,8 @@ void NewCarController::Move(float steering, float accel, float footbrake, float 
     const float forwardSpeed = rb ? glm::dot(rb->velocity(), transform().forward()) * 3.6f : 0.0f;
     const float speed = std::abs(forwardSpeed);
     const bool driven[4] = {carDriveType != CarDriveType::RearWheelDrive, carDriveType != CarDriveType::RearWheelDrive,
-                            carDriveType != CarDriveType::FrontWheelDrive, carDriveType != CarDriveType::FrontWheelDrive};
+                            carDriveType != CarDriveType::FrontWheelDrive,
+                            carDriveType != CarDriveType::FrontWheelDrive};
     const float drivenCount = carDriveType == CarDriveType::FourWheelDrive ? 4.0f : 2.0f;
     const float thrust = speed < topspeed ? accel * fullTorqueOverAllWheels / drivenCount : 0.0f;
     for (size_t i = 0; i < 4; ++i) {
@@ -43,8 +44,10 @@ void NewCarController::Move(float steering, float accel, float footbrake, float 
         float brake = 0;
         if (footbrake > 0) {
             // Brake while rolling forward; near a standstill the pedal reverses.
-            if (forwardSpeed > 5.0f) brake = brakeTorque * footbrake;
-            else if (driven[i] && speed < topspeed) motor -= reverseTorque * footbrake;
+            if (forwardSpeed > 5.0f)
+                brake = brakeTorque * footbrake;
+            else if (driven[i] && speed < topspeed)
+                motor -= reverseTorque * footbrake;
         }
         if (i >= 2 && handbrake > 0) brake += handbrake * maxHandbrakeTorque;
         w->motorTorque = motor;

@@ -14,7 +14,7 @@ namespace engine {
 class GameObject;
 class Rigidbody;
 class WheelCollider;
-}
+}  // namespace engine
 
 namespace engine::vehicle {
 
@@ -30,12 +30,12 @@ public:
     std::vector<Ref<WheelCollider>> wheelColliders;  // FL, FR, RL, RR
     std::vector<Ref<GameObject>> wheelMeshes;        // drawn at the wheels' poses, same order
     CarDriveType carDriveType = CarDriveType::FourWheelDrive;
-    float maximumSteerAngle = 25;        // degrees
+    float maximumSteerAngle = 25;          // degrees
     float fullTorqueOverAllWheels = 2500;  // N·m shared by the driven wheels
-    float reverseTorque = 1500;          // N·m per driven wheel
-    float maxHandbrakeTorque = 1e5f;     // N·m on each rear wheel
-    float brakeTorque = 4000;            // N·m per wheel
-    float topspeed = 60;                 // km/h
+    float reverseTorque = 1500;            // N·m per driven wheel
+    float maxHandbrakeTorque = 1e5f;       // N·m on each rear wheel
+    float brakeTorque = 4000;              // N·m per wheel
+    float topspeed = 60;                   // km/h
 
     // steering -1..1; accel 0..1 drives forward; footbrake -1..0 brakes while
     // moving forward and, near a standstill, drives backwards; handbrake 0..1

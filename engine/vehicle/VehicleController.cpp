@@ -65,8 +65,10 @@ void VehicleController::RefreshWheels() {
     int front = 0, rear = 0;
     for (VehicleWheel* w : wheels_) {
         const float z = transform().InverseTransformPoint(w->transform().position()).z;
-        if (w->canSteer) frontSum += z, ++front;
-        else rearSum += z, ++rear;
+        if (w->canSteer)
+            frontSum += z, ++front;
+        else
+            rearSum += z, ++rear;
     }
     rearAxleZ_ = rear ? rearSum / rear : 0.0f;
     wheelbase_ = front ? std::abs(frontSum / front - rearAxleZ_) : 0.0f;
@@ -178,7 +180,8 @@ void VehicleController::ApplyGearbox() {
     if (powered) wheelRPM /= static_cast<float>(powered);
     const float ratio = gearRatios.empty() ? 1.0f : gearRatios[static_cast<size_t>(std::max(currentGear, 0))];
     const float pedal = currentGear < 0 && transmission == TransmissionType::Automatic ? brakeInput : throttleInput;
-    if (!engineRunning) engineRPM = 0;
+    if (!engineRunning)
+        engineRPM = 0;
     else if (neutralGear || changingGear)
         engineRPM = glm::mix(minEngineRPM, maxEngineRPM, pedal * 0.5f);
     else
@@ -197,8 +200,10 @@ void VehicleController::ApplyGearbox() {
     }
     if (currentGear >= 0 && !neutralGear) {
         const int last = static_cast<int>(gearRatios.size()) - 1;
-        if (engineRPM > gearShiftUpRPM && currentGear < last) StartChangeGear(currentGear + 1);
-        else if (engineRPM < gearShiftDownRPM && currentGear > 0) StartChangeGear(currentGear - 1);
+        if (engineRPM > gearShiftUpRPM && currentGear < last)
+            StartChangeGear(currentGear + 1);
+        else if (engineRPM < gearShiftDownRPM && currentGear > 0)
+            StartChangeGear(currentGear - 1);
     }
 }
 
@@ -233,15 +238,19 @@ void VehicleController::ApplyDriveAndBrakes() {
     for (VehicleWheel* w : wheels_) {
         WheelCollider* wc = w->collider();
         if (!wc) continue;
-        wc->motorTorque = w->canPower && powered ? wheelTorque / static_cast<float>(powered) * w->powerMultiplier : 0.0f;
+        wc->motorTorque =
+            w->canPower && powered ? wheelTorque / static_cast<float>(powered) * w->powerMultiplier : 0.0f;
         float brake = 0;
         if (w->canBrake) {
             float share = std::max(brakePedal, overspeedBrake);
-            if (holding) share = 1.0f;
-            else if (coasting) share = std::max(share, engineBraking);
+            if (holding)
+                share = 1.0f;
+            else if (coasting)
+                share = std::max(share, engineBraking);
             brake += share * maxBrakeTorque * w->brakingMultiplier;
         }
-        if (w->canHandbrake) brake += std::clamp(handbrakeInput, 0.0f, 1.0f) * maxHandbrakeTorque * w->handbrakeMultiplier;
+        if (w->canHandbrake)
+            brake += std::clamp(handbrakeInput, 0.0f, 1.0f) * maxHandbrakeTorque * w->handbrakeMultiplier;
         wc->brakeTorque = brake;
     }
 }

@@ -45,7 +45,7 @@ public:
     bool assignLayers = true;         // put the vehicle's objects on the vehicle layers
     TransmissionType transmission = TransmissionType::Automatic;
 
-    float engineTorque = 600;                 // N·m at the crank, at the curve's peak
+    float engineTorque = 600;                  // N·m at the crank, at the curve's peak
     std::vector<glm::vec2> engineTorqueCurve;  // (rpm, share of engineTorque); flat when empty
     float minEngineRPM = 800;
     float maxEngineRPM = 6000;
@@ -55,22 +55,22 @@ public:
     float gearShiftDownRPM = 2000;
     float gearShiftingDelay = 0.1f;  // seconds without drive while shifting
 
-    float topSpeed = 60;               // km/h
-    float maxBrakeTorque = 3000;       // N·m per braking wheel
-    float maxHandbrakeTorque = 6000;   // N·m per handbraking wheel
-    float engineBraking = 0.05f;       // share of the brake torque felt when coasting in gear
-    float holdSpeed = 1.5f;            // km/h: below it, with no throttle, the brakes hold
+    float topSpeed = 60;              // km/h
+    float maxBrakeTorque = 3000;      // N·m per braking wheel
+    float maxHandbrakeTorque = 6000;  // N·m per handbraking wheel
+    float engineBraking = 0.05f;      // share of the brake torque felt when coasting in gear
+    float holdSpeed = 1.5f;           // km/h: below it, with no throttle, the brakes hold
 
-    float steerAngle = 40;                    // degrees at full lock, at low speed
-    float highspeedsteerAngle = 15;           // degrees at full lock at highspeedsteerAngleAtspeed
-    float highspeedsteerAngleAtspeed = 100;   // km/h
-    float steeringSpeed = 180;                // degrees per second the wheels turn at
+    float steerAngle = 40;                   // degrees at full lock, at low speed
+    float highspeedsteerAngle = 15;          // degrees at full lock at highspeedsteerAngleAtspeed
+    float highspeedsteerAngleAtspeed = 100;  // km/h
+    float steeringSpeed = 180;               // degrees per second the wheels turn at
 
     // --- inputs (the player's when canControl and not externalController)
-    float throttleInput = 0;  // 0..1
-    float brakeInput = 0;     // 0..1
-    float steerInput = 0;     // -1..1, positive right
-    float handbrakeInput = 0; // 0..1
+    float throttleInput = 0;   // 0..1
+    float brakeInput = 0;      // 0..1
+    float steerInput = 0;      // -1..1, positive right
+    float handbrakeInput = 0;  // 0..1
 
     // --- state
     bool engineRunning = false;

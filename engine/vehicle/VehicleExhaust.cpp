@@ -18,8 +18,8 @@ void VehicleExhaust::Update() {
         emission_ = 0;
         return;
     }
-    const float pedal = car->currentGear < 0 && car->transmission == TransmissionType::Automatic ? car->brakeInput
-                                                                                                 : car->throttleInput;
+    const float pedal =
+        car->currentGear < 0 && car->transmission == TransmissionType::Automatic ? car->brakeInput : car->throttleInput;
     emission_ = minEmission + (maxEmission - minEmission) * std::clamp(pedal, 0.0f, 1.0f);
 }
 

@@ -11,8 +11,8 @@ class VehicleController;
 class VehicleExhaust : public Component {
 public:
     Ref<VehicleController> carController;  // the vehicle whose engine it shows; the one above when empty
-    float minEmission = 0.1f;  // idling
-    float maxEmission = 1.0f;  // full throttle
+    float minEmission = 0.1f;              // idling
+    float maxEmission = 1.0f;              // full throttle
 
     float emission() const { return emission_; }  // 0 when the engine is off or there is no vehicle
 

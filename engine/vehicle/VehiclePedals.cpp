@@ -41,9 +41,15 @@ void VehiclePedal::OnDisable() {
 
 void VehiclePedal::Write(float v) const {
     switch (pedal) {
-        case PedalKind::Throttle: PlayerInput::SetThrottle(v); break;
-        case PedalKind::Brake: PlayerInput::SetBrake(v); break;
-        case PedalKind::Handbrake: PlayerInput::SetHandbrake(v); break;
+        case PedalKind::Throttle:
+            PlayerInput::SetThrottle(v);
+            break;
+        case PedalKind::Brake:
+            PlayerInput::SetBrake(v);
+            break;
+        case PedalKind::Handbrake:
+            PlayerInput::SetHandbrake(v);
+            break;
     }
 }
 

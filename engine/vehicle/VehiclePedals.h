@@ -21,7 +21,7 @@ constexpr std::array<std::pair<const char*, PedalKind>, 3> EnumEntries(PedalKind
 class VehiclePedal : public Component, public ui::IPointerEventHandler {
 public:
     PedalKind pedal = PedalKind::Throttle;
-    float pressSpeed = 4.0f;     // per second, 0 → 1 in a quarter of a second
+    float pressSpeed = 4.0f;  // per second, 0 → 1 in a quarter of a second
     float releaseSpeed = 6.0f;
 
     void Press() { held_ = true; }

@@ -8,7 +8,7 @@
 namespace engine {
 class GameObject;
 class WheelCollider;
-}
+}  // namespace engine
 
 namespace engine::vehicle {
 

@@ -21,7 +21,8 @@ class ConfigNodeReader {
 public:
     ConfigNodeReader(const nlohmann::json& object, std::string path) : object_(object), path_(std::move(path)) {}
 
-    template <class T> void Field(std::string_view name, T& value) const {
+    template <class T>
+    void Field(std::string_view name, T& value) const {
         const auto it = object_.find(name);
         if (it == object_.end()) return;
         ReadValue(*it, value, path_ + "." + std::string(name));
@@ -34,8 +35,10 @@ private:
     static void ReportMismatch(const std::string& path, const char* expected, const nlohmann::json& found);
 
     static void ReadValue(const nlohmann::json& j, bool& value, const std::string& path) {
-        if (j.is_boolean()) value = j.get<bool>();
-        else ReportMismatch(path, "a boolean", j);
+        if (j.is_boolean())
+            value = j.get<bool>();
+        else
+            ReportMismatch(path, "a boolean", j);
     }
 
     template <class T>
@@ -59,13 +62,17 @@ private:
 
     template <std::floating_point T>
     static void ReadValue(const nlohmann::json& j, T& value, const std::string& path) {
-        if (j.is_number()) value = j.get<T>();
-        else ReportMismatch(path, "a number", j);
+        if (j.is_number())
+            value = j.get<T>();
+        else
+            ReportMismatch(path, "a number", j);
     }
 
     static void ReadValue(const nlohmann::json& j, std::string& value, const std::string& path) {
-        if (j.is_string()) value = j.get<std::string>();
-        else ReportMismatch(path, "a string", j);
+        if (j.is_string())
+            value = j.get<std::string>();
+        else
+            ReportMismatch(path, "a string", j);
     }
 
     template <class T>

@@ -48,7 +48,8 @@ public:
     bool HasNode(std::string_view key) const { return GetNode(key).has_value(); }
     std::optional<nlohmann::json> GetNode(std::string_view key) const;
 
-    template <class T> std::optional<T> GetDeserializedPropertyTree(std::string_view key) const {
+    template <class T>
+    std::optional<T> GetDeserializedPropertyTree(std::string_view key) const {
         const auto json = GetNode(key);
         if (!json) return std::nullopt;
         T node{};

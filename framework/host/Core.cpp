@@ -20,9 +20,9 @@ namespace {
 Core* g_current = nullptr;
 
 const engine::ProcessState::Entry kReset{"framework.core", [] {
-    Core::InitializationSucceeded.Clear();
-    Core::WillDeinitialize.Clear();
-}};
+                                             Core::InitializationSucceeded.Clear();
+                                             Core::WillDeinitialize.Clear();
+                                         }};
 
 BuildKind CompiledBuildKind() {
 #ifdef NDEBUG
@@ -88,12 +88,13 @@ Core::Core(HostOptions options)
     Application::CacheRuntimeValues();
 
     // A release run shows only warnings and errors, from the engine log as from the framework's.
-    engine::Log::SetConsoleLevel(buildKind_ == BuildKind::Release ? engine::LogLevel::Warning
-                                                                   : engine::LogLevel::Info);
+    engine::Log::SetConsoleLevel(buildKind_ == BuildKind::Release ? engine::LogLevel::Warning : engine::LogLevel::Info);
     Log::ReloadConfigurations();
 
-    if (options_.persistentSettings) engine::Settings::Open(folders_.data);
-    else engine::Settings::UseInMemory();
+    if (options_.persistentSettings)
+        engine::Settings::Open(folders_.data);
+    else
+        engine::Settings::UseInMemory();
 
     g_current = this;
     succeeded_ = registry_.InitializationSucceeded.Subscribe([] { Core::InitializationSucceeded.Raise(); });

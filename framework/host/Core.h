@@ -79,7 +79,8 @@ public:
     static Core* Current();
     static ConfigurationStore& Config() { return ConfigurationStore::Shared(); }
     // The service of kind T, or nullptr (no host, or no such service).
-    template <class T> static std::shared_ptr<T> GetService() {
+    template <class T>
+    static std::shared_ptr<T> GetService() {
         Core* core = Current();
         return core ? core->registry_.Get<T>() : nullptr;
     }

@@ -39,7 +39,8 @@ fs::path XdgFolder(const EnvironmentLookup& environment, std::string_view variab
     } else {
         std::error_code ec;
         base = fs::current_path(ec);
-        Talvex::Log::Error(fmt::format("folders: no home folder is known; keeping {} under {}", variable, base.string()));
+        Talvex::Log::Error(
+            fmt::format("folders: no home folder is known; keeping {} under {}", variable, base.string()));
     }
     return base / fs::path(std::string(app));
 }
@@ -86,11 +87,15 @@ Folders ResolveFolders(const FolderOptions& options, const EnvironmentLookup& en
         folders.content = TP_DEFAULT_CONTENT_DIR;
     }
 
-    folders.data = !options.data.empty() ? options.data
-                                         : XdgFolder(environment, "XDG_DATA_HOME", fs::path(".local") / "share", options.app);
-    if (!options.cache.empty()) folders.cache = options.cache;
-    else if (!options.data.empty()) folders.cache = options.data / "cache";
-    else folders.cache = XdgFolder(environment, "XDG_CACHE_HOME", ".cache", options.app);
+    folders.data = !options.data.empty()
+                       ? options.data
+                       : XdgFolder(environment, "XDG_DATA_HOME", fs::path(".local") / "share", options.app);
+    if (!options.cache.empty())
+        folders.cache = options.cache;
+    else if (!options.data.empty())
+        folders.cache = options.data / "cache";
+    else
+        folders.cache = XdgFolder(environment, "XDG_CACHE_HOME", ".cache", options.app);
 
     Ensure(folders.data, "data");
     Ensure(folders.cache, "cache");

@@ -47,7 +47,10 @@ public:
         return service;
     }
 
-    template <class T> std::shared_ptr<T> Get() const { return std::static_pointer_cast<T>(Find(typeid(T))); }
+    template <class T>
+    std::shared_ptr<T> Get() const {
+        return std::static_pointer_cast<T>(Find(typeid(T)));
+    }
 
     // Starts every service's initialisation, in registration order; `now` is real seconds.
     void InitializeAll(double now);

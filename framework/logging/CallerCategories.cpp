@@ -97,8 +97,10 @@ std::optional<std::string> QualifiedNameFromSignature(std::string_view signature
     std::size_t nameStart = 0;
     for (std::size_t i = 0; i < head.size(); ++i) {
         const char c = head[i];
-        if (c == '<' && !EndsWithWord(head.substr(0, i), "operator")) ++angle;
-        else if (c == '>' && angle > 0) --angle;
+        if (c == '<' && !EndsWithWord(head.substr(0, i), "operator"))
+            ++angle;
+        else if (c == '>' && angle > 0)
+            --angle;
         else if (c == ' ' && angle == 0) {
             // Keep "operator new", "operator delete" and conversion operators in one piece.
             if (EndsWithWord(head.substr(0, i), "operator")) continue;

@@ -66,7 +66,8 @@ void AppendUnsigned(FormatBuffer& out, unsigned long long value, std::string_vie
         return;
     }
     switch (letter) {
-        case 'D': case 'd':
+        case 'D':
+        case 'd':
             fmt::format_to(std::back_inserter(out), "{:0{}}", value, precision < 0 ? 1 : precision);
             return;
         case 'X':
@@ -89,10 +90,12 @@ void AppendFloating(FormatBuffer& out, double value, std::string_view spec) {
         return;
     }
     switch (letter) {
-        case 'F': case 'f':
+        case 'F':
+        case 'f':
             fmt::format_to(std::back_inserter(out), "{:.{}f}", value, precision < 0 ? 2 : precision);
             return;
-        case 'N': case 'n':
+        case 'N':
+        case 'n':
             AppendNumberText(out, FixedGrouped(value, precision < 0 ? 2 : precision));
             return;
         case 'E':
@@ -101,7 +104,8 @@ void AppendFloating(FormatBuffer& out, double value, std::string_view spec) {
         case 'e':
             fmt::format_to(std::back_inserter(out), "{:.{}e}", value, precision < 0 ? 6 : precision);
             return;
-        case 'P': case 'p':
+        case 'P':
+        case 'p':
             AppendNumberText(out, FixedGrouped(value * 100.0, precision < 0 ? 2 : precision) + " %");
             return;
         default:
@@ -206,7 +210,9 @@ bool FormatComposite(std::string_view format, ArgumentArray args, FormatBuffer& 
 
 void MessageArgs::FormatTo(FormatBuffer& out) const {
     switch (argsCount) {
-        case 0: detail::AppendText(out, format); return;
+        case 0:
+            detail::AppendText(out, format);
+            return;
         case 1: {
             const FormatArg args[] = {arg1};
             FormatComposite(format, args, out);
@@ -222,8 +228,12 @@ void MessageArgs::FormatTo(FormatBuffer& out) const {
             FormatComposite(format, args, out);
             return;
         }
-        case kParametersCount: FormatComposite(format, parameters, out); return;
-        default: detail::AppendText(out, format); return;
+        case kParametersCount:
+            FormatComposite(format, parameters, out);
+            return;
+        default:
+            detail::AppendText(out, format);
+            return;
     }
 }
 

@@ -9,9 +9,9 @@
 // ToString() member through it, anything else fmt can format through fmt.
 // Format items may carry the standard specifiers D, X, F, N, E and P with an optional precision
 // (for example {0:X4}, {1:F2}); alignment is given as {0,8} or {0,-8}.
+#include <fmt/format.h>
 #include <concepts>
 #include <cstdint>
-#include <fmt/format.h>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,7 +28,8 @@ void AppendUnsigned(FormatBuffer& out, unsigned long long value, std::string_vie
 void AppendFloating(FormatBuffer& out, double value, std::string_view spec);
 inline void AppendText(FormatBuffer& out, std::string_view text) { out.append(text.data(), text.data() + text.size()); }
 
-template <class T> void Append(const void* p, FormatBuffer& out, std::string_view spec) {
+template <class T>
+void Append(const void* p, FormatBuffer& out, std::string_view spec) {
     const T& v = *static_cast<const T*>(p);
     if constexpr (std::is_same_v<T, bool>) {
         AppendText(out, v ? "True" : "False");
@@ -50,7 +51,9 @@ template <class T> void Append(const void* p, FormatBuffer& out, std::string_vie
         if (v) AppendText(out, v);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         AppendText(out, std::string_view(v));
-    } else if constexpr (requires { { v.ToString() } -> std::convertible_to<std::string_view>; }) {
+    } else if constexpr (requires {
+                             { v.ToString() } -> std::convertible_to<std::string_view>;
+                         }) {
         const auto& text = v.ToString();
         AppendText(out, std::string_view(text));
     } else {
@@ -70,7 +73,8 @@ public:
     FormatArg(const T& value) noexcept {  // NOLINT(google-explicit-constructor): built from call arguments
         if constexpr (std::is_array_v<T>) {
             // String literals and char arrays: refer to their characters.
-            static_assert(std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>, "arrays other than char arrays have no text form");
+            static_assert(std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>,
+                          "arrays other than char arrays have no text form");
             value_ = value;
             append_ = &AppendCharArray;
         } else {

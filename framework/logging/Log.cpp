@@ -15,10 +15,17 @@ thread_local bool t_constructing = false;
 // A message logged by a loader while the logger is being built still reaches the engine log.
 void WriteDirect(Log::Severity severity, std::string_view text) {
     switch (severity) {
-        case Log::Severity::Info: engine::Log::Write(engine::LogLevel::Info, text); break;
-        case Log::Severity::Warning: engine::Log::Write(engine::LogLevel::Warning, text); break;
-        case Log::Severity::Error: engine::Log::Write(engine::LogLevel::Error, text); break;
-        default: break;
+        case Log::Severity::Info:
+            engine::Log::Write(engine::LogLevel::Info, text);
+            break;
+        case Log::Severity::Warning:
+            engine::Log::Write(engine::LogLevel::Warning, text);
+            break;
+        case Log::Severity::Error:
+            engine::Log::Write(engine::LogLevel::Error, text);
+            break;
+        default:
+            break;
     }
 }
 
@@ -55,14 +62,18 @@ FilteredLogger::Logger& Log::Instance() {
 
 void Log::Write(Severity severity, std::uint32_t priority, const engine::Object* context, std::string_view message,
                 const Site& site) {
-    if (auto* logger = TryInstance()) logger->Log(message, priority, severity, context, site);
-    else WriteDirect(severity, message);
+    if (auto* logger = TryInstance())
+        logger->Log(message, priority, severity, context, site);
+    else
+        WriteDirect(severity, message);
 }
 
 void Log::WriteBuilt(Severity severity, std::uint32_t priority, const engine::Object* context,
                      FilteredLogger::MessageBuilder builder, const Site& site) {
-    if (auto* logger = TryInstance()) logger->Log(builder, priority, severity, context, site);
-    else WriteDirect(severity, builder());
+    if (auto* logger = TryInstance())
+        logger->Log(builder, priority, severity, context, site);
+    else
+        WriteDirect(severity, builder());
 }
 
 void Log::WriteFormat(Severity severity, std::uint32_t priority, const engine::Object* context,

@@ -62,7 +62,9 @@ public:
 
     // Whether a message from the calling function would pass the default configuration (or the
     // active configuration made from outputConfig). Priority 0 when none is given.
-    static bool CanDisplayLog(Severity severity, Site site = Site::current()) { return CanDisplay(nullptr, 0, severity, site); }
+    static bool CanDisplayLog(Severity severity, Site site = Site::current()) {
+        return CanDisplay(nullptr, 0, severity, site);
+    }
     template <std::integral P>
     static bool CanDisplayLog(P priority, Severity severity, Site site = Site::current()) {
         return CanDisplay(nullptr, static_cast<std::uint32_t>(priority), severity, site);
@@ -72,53 +74,53 @@ public:
         return CanDisplay(&outputConfig, 0, severity, site);
     }
     template <std::integral P>
-    static bool CanDisplayLog(const FilteredLogger::LoggerOutputConfigPtr& outputConfig, P priority,
-                              Severity severity, Site site = Site::current()) {
+    static bool CanDisplayLog(const FilteredLogger::LoggerOutputConfigPtr& outputConfig, P priority, Severity severity,
+                              Site site = Site::current()) {
         return CanDisplay(&outputConfig, static_cast<std::uint32_t>(priority), severity, site);
     }
 
     // Info, Warning, Error: (message | builder) [, priority] [, context].
-#define TALVEX_LOG_SEVERITY_FORMS(Name)                                                                             \
-    static void Name(std::string_view message, Site site = Site::current()) {                                      \
-        Emit(Severity::Name, 0, nullptr, message, site);                                                            \
-    }                                                                                                               \
-    template <std::integral P>                                                                                      \
+#define TALVEX_LOG_SEVERITY_FORMS(Name)                                                                           \
+    static void Name(std::string_view message, Site site = Site::current()) {                                     \
+        Emit(Severity::Name, 0, nullptr, message, site);                                                          \
+    }                                                                                                             \
+    template <std::integral P>                                                                                    \
     static void Name(std::string_view message, P priority, const engine::Object* context = nullptr,               \
-                     Site site = Site::current()) {                                                                 \
-        Emit(Severity::Name, static_cast<std::uint32_t>(priority), context, message, site);                         \
-    }                                                                                                               \
-    static void Name(std::string_view message, const engine::Object* context, Site site = Site::current()) {       \
-        Emit(Severity::Name, 0, context, message, site);                                                            \
-    }                                                                                                               \
-    template <FilteredLogger::MessageBuilderFunction B>                                                             \
-    static void Name(B&& messageBuilder, Site site = Site::current()) {                                            \
-        EmitBuilt(Severity::Name, 0, nullptr, messageBuilder, site);                                                \
-    }                                                                                                               \
-    template <FilteredLogger::MessageBuilderFunction B, std::integral P>                                            \
-    static void Name(B&& messageBuilder, P priority, const engine::Object* context = nullptr,                      \
-                     Site site = Site::current()) {                                                                 \
-        EmitBuilt(Severity::Name, static_cast<std::uint32_t>(priority), context, messageBuilder, site);             \
-    }                                                                                                               \
-    template <FilteredLogger::MessageBuilderFunction B>                                                             \
-    static void Name(B&& messageBuilder, const engine::Object* context, Site site = Site::current()) {             \
-        EmitBuilt(Severity::Name, 0, context, messageBuilder, site);                                                \
-    }                                                                                                               \
-    /* Name##Format: [priority] [, context], format, one to three arguments or an ArgumentArray. */                \
-    template <class... A>                                                                                           \
-    static void Name##Format(LocatedFormat format, const A&... args) {                                              \
-        EmitFormat(Severity::Name, 0, nullptr, format, args...);                                                    \
-    }                                                                                                               \
-    template <std::integral P, class... A>                                                                          \
-    static void Name##Format(P priority, LocatedFormat format, const A&... args) {                                  \
-        EmitFormat(Severity::Name, static_cast<std::uint32_t>(priority), nullptr, format, args...);                 \
-    }                                                                                                               \
-    template <class... A>                                                                                           \
-    static void Name##Format(const engine::Object* context, LocatedFormat format, const A&... args) {               \
-        EmitFormat(Severity::Name, 0, context, format, args...);                                                    \
-    }                                                                                                               \
-    template <std::integral P, class... A>                                                                          \
-    static void Name##Format(P priority, const engine::Object* context, LocatedFormat format, const A&... args) {   \
-        EmitFormat(Severity::Name, static_cast<std::uint32_t>(priority), context, format, args...);                 \
+                     Site site = Site::current()) {                                                               \
+        Emit(Severity::Name, static_cast<std::uint32_t>(priority), context, message, site);                       \
+    }                                                                                                             \
+    static void Name(std::string_view message, const engine::Object* context, Site site = Site::current()) {      \
+        Emit(Severity::Name, 0, context, message, site);                                                          \
+    }                                                                                                             \
+    template <FilteredLogger::MessageBuilderFunction B>                                                           \
+    static void Name(B&& messageBuilder, Site site = Site::current()) {                                           \
+        EmitBuilt(Severity::Name, 0, nullptr, messageBuilder, site);                                              \
+    }                                                                                                             \
+    template <FilteredLogger::MessageBuilderFunction B, std::integral P>                                          \
+    static void Name(B&& messageBuilder, P priority, const engine::Object* context = nullptr,                     \
+                     Site site = Site::current()) {                                                               \
+        EmitBuilt(Severity::Name, static_cast<std::uint32_t>(priority), context, messageBuilder, site);           \
+    }                                                                                                             \
+    template <FilteredLogger::MessageBuilderFunction B>                                                           \
+    static void Name(B&& messageBuilder, const engine::Object* context, Site site = Site::current()) {            \
+        EmitBuilt(Severity::Name, 0, context, messageBuilder, site);                                              \
+    }                                                                                                             \
+    /* Name##Format: [priority] [, context], format, one to three arguments or an ArgumentArray. */               \
+    template <class... A>                                                                                         \
+    static void Name##Format(LocatedFormat format, const A&... args) {                                            \
+        EmitFormat(Severity::Name, 0, nullptr, format, args...);                                                  \
+    }                                                                                                             \
+    template <std::integral P, class... A>                                                                        \
+    static void Name##Format(P priority, LocatedFormat format, const A&... args) {                                \
+        EmitFormat(Severity::Name, static_cast<std::uint32_t>(priority), nullptr, format, args...);               \
+    }                                                                                                             \
+    template <class... A>                                                                                         \
+    static void Name##Format(const engine::Object* context, LocatedFormat format, const A&... args) {             \
+        EmitFormat(Severity::Name, 0, context, format, args...);                                                  \
+    }                                                                                                             \
+    template <std::integral P, class... A>                                                                        \
+    static void Name##Format(P priority, const engine::Object* context, LocatedFormat format, const A&... args) { \
+        EmitFormat(Severity::Name, static_cast<std::uint32_t>(priority), context, format, args...);               \
     }
 
     TALVEX_LOG_SEVERITY_FORMS(Info)
@@ -135,23 +137,26 @@ private:
         return (deliveryMask_.load(std::memory_order_relaxed) & static_cast<int>(severity)) != 0;
     }
 
-    static void Emit(Severity severity, std::uint32_t priority, const engine::Object* context,
-                     std::string_view message, const Site& site) {
-        if (!Passes(severity)) [[likely]] return;
+    static void Emit(Severity severity, std::uint32_t priority, const engine::Object* context, std::string_view message,
+                     const Site& site) {
+        if (!Passes(severity)) [[likely]]
+            return;
         Write(severity, priority, context, message, site);
     }
 
     template <class B>
     static void EmitBuilt(Severity severity, std::uint32_t priority, const engine::Object* context, B& builder,
                           const Site& site) {
-        if (!Passes(severity)) [[likely]] return;
+        if (!Passes(severity)) [[likely]]
+            return;
         WriteBuilt(severity, priority, context, FilteredLogger::MessageBuilder(builder), site);
     }
 
     template <class... A>
     static void EmitFormat(Severity severity, std::uint32_t priority, const engine::Object* context,
                            const LocatedFormat& format, const A&... args) {
-        if (!Passes(severity)) [[likely]] return;
+        if (!Passes(severity)) [[likely]]
+            return;
         FilteredLogger::MessageArgs messageArgs;
         messageArgs.format = format.format;
         if constexpr (sizeof...(A) == 1 && (std::is_convertible_v<const A&, ArgumentArray> && ...)) {

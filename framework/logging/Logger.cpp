@@ -75,10 +75,9 @@ std::optional<OutputConfiguration> Logger::ProcessConfig(const LoggerOutputConfi
 
     if (const auto* categories = config->Categories()) {
         result.sortedCategories = *categories;
-        std::stable_sort(result.sortedCategories.begin(), result.sortedCategories.end(),
-                         [](const CategoryConfig& a, const CategoryConfig& b) {
-                             return Depth(a.category) > Depth(b.category);
-                         });
+        std::stable_sort(
+            result.sortedCategories.begin(), result.sortedCategories.end(),
+            [](const CategoryConfig& a, const CategoryConfig& b) { return Depth(a.category) > Depth(b.category); });
         std::set<std::string, std::less<>> seen;
         std::vector<std::string> duplicates;
         std::vector<CategoryConfig> unique;
@@ -93,8 +92,9 @@ std::optional<OutputConfiguration> Logger::ProcessConfig(const LoggerOutputConfi
         if (!duplicates.empty()) {
             std::string text = "Output config '" + config->ClassFullName() + "' contains duplicate categories:\n";
             for (const auto& name : duplicates) text += name + "\n";
-            text += "First found category will be used and duplicates will be removed. "
-                    "Remove duplicates from config to get rid of this warning.";
+            text +=
+                "First found category will be used and duplicates will be removed. "
+                "Remove duplicates from config to get rid of this warning.";
             Log(text, DefaultPriority, Severity::Warning);
         }
         result.sortedCategories = std::move(unique);
@@ -119,7 +119,8 @@ void Logger::AddConfig(LoggerOutputConfigPtr config) {
     auto processed = ProcessConfig(config, list);
     if (!processed) return;
     if (config->DisableBuiltInOutput()) {
-        std::erase_if(list, [&](const OutputConfiguration& c) { return c.config == builtInOutputConfiguration_.config; });
+        std::erase_if(list,
+                      [&](const OutputConfiguration& c) { return c.config == builtInOutputConfiguration_.config; });
     }
     list.push_back(std::move(*processed));
     auto defaultConfiguration = UpdateDefaultOutputConfiguration(list);
@@ -130,13 +131,13 @@ void Logger::RemoveConfig(const LoggerOutputConfigPtr& config) {
     if (!config) return;
     std::lock_guard lock(writeMutex_);
     auto list = Current().configurations;
-    const auto it = std::find_if(list.begin(), list.end(), [&](const OutputConfiguration& c) { return c.config == config; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const OutputConfiguration& c) { return c.config == config; });
     if (it == list.end()) return;
     list.erase(it);
     if (config->DisableBuiltInOutput()) {
-        const bool stillDisabled = std::any_of(list.begin(), list.end(), [](const OutputConfiguration& c) {
-            return c.config->DisableBuiltInOutput();
-        });
+        const bool stillDisabled = std::any_of(
+            list.begin(), list.end(), [](const OutputConfiguration& c) { return c.config->DisableBuiltInOutput(); });
         const bool builtInPresent = std::any_of(list.begin(), list.end(), [&](const OutputConfiguration& c) {
             return c.config == builtInOutputConfiguration_.config;
         });
@@ -247,9 +248,7 @@ void Logger::LogFormat(const MessageArgs& messageArgs, std::uint32_t priority, S
 
 std::vector<OutputConfiguration> Logger::OutputConfigurations() const { return Current().configurations; }
 
-std::optional<OutputConfiguration> Logger::DefaultOutputConfiguration() const {
-    return Current().defaultConfiguration;
-}
+std::optional<OutputConfiguration> Logger::DefaultOutputConfiguration() const { return Current().defaultConfiguration; }
 
 int Logger::DeliveryMask() const { return Current().deliveryMask; }
 

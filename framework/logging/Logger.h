@@ -31,10 +31,10 @@ namespace Talvex::FilteredLogger {
 
 struct OutputConfiguration {
     LoggerOutputConfigPtr config;
-    std::shared_ptr<ILoggerOutput> output;  // nullptr when the output could not be created
+    std::shared_ptr<ILoggerOutput> output;         // nullptr when the output could not be created
     std::vector<CategoryConfig> sortedCategories;  // deepest first, duplicates removed
-    int typeFilter = kAllTypesFilter;  // read from config once
-    std::string outputType;  // resolved OutputProviderType
+    int typeFilter = kAllTypesFilter;              // read from config once
+    std::string outputType;                        // resolved OutputProviderType
 };
 
 class Logger {
@@ -114,7 +114,7 @@ private:
     std::atomic<bool> autogenerateCategories_{true};
     std::atomic<int>* publishedMask_;
     std::atomic<const Snapshot*> current_{nullptr};
-    mutable std::mutex writeMutex_;  // serializes configuration changes
+    mutable std::mutex writeMutex_;                           // serializes configuration changes
     std::vector<std::unique_ptr<const Snapshot>> snapshots_;  // every snapshot ever published
     std::vector<std::unique_ptr<ILoggerOutputConfigLoader>> loaders_;
 };

@@ -61,16 +61,21 @@ void LoggerConfiguratorConfigNode::Read(const ConfigNodeReader& reader) {
 
 void LoggerConfiguratorConfigNode::Validate() {
     for (auto* settings : {&releaseBuildFilterSettings, &devBuildFilterSettings, &editorFilterSettings}) {
-        if (settings->outputType == EngineLogOutput::FormerName) settings->outputType = EngineLogOutput::FullName;
-        else settings->outputType = OutputRegistry::Resolve(settings->outputType);
+        if (settings->outputType == EngineLogOutput::FormerName)
+            settings->outputType = EngineLogOutput::FullName;
+        else
+            settings->outputType = OutputRegistry::Resolve(settings->outputType);
     }
 }
 
 const BuildFilterSettings& LoggerConfiguratorConfigNode::CurrentBuildFilterSettings() const {
     switch (CurrentBuildKind()) {
-        case BuildKind::Release: return releaseBuildFilterSettings;
-        case BuildKind::Development: return devBuildFilterSettings;
-        case BuildKind::Editor: return editorFilterSettings;
+        case BuildKind::Release:
+            return releaseBuildFilterSettings;
+        case BuildKind::Development:
+            return devBuildFilterSettings;
+        case BuildKind::Editor:
+            return editorFilterSettings;
     }
     return releaseBuildFilterSettings;
 }

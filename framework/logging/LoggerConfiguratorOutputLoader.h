@@ -7,7 +7,8 @@
 
 namespace Talvex::FilteredLogger {
 
-// Loads the "logger" node from the framework's configuration store (Talvex::ConfigurationStore::Shared(), which the host hands out as Core::Config()).
+// Loads the "logger" node from the framework's configuration store (Talvex::ConfigurationStore::Shared(), which the
+// host hands out as Core::Config()).
 class LoggerConfiguratorOutputLoader final : public ILoggerOutputConfigLoader {
 public:
     static constexpr const char* FullName = "Talvex.FilteredLogger.LoggerConfiguratorOutputLoader";

@@ -7,8 +7,8 @@
 
 namespace Talvex::FilteredLogger {
 
-// The framework service that exposes the loaded "logger" node; the host registers it first. Its initialization succeeds at
-// once (a missing node is not a failure: the logger then keeps its built-in output).
+// The framework service that exposes the loaded "logger" node; the host registers it first. Its initialization succeeds
+// at once (a missing node is not a failure: the logger then keeps its built-in output).
 class LoggerConfiguratorService final : public ICoreServiceBase {
 public:
     bool IsInitialized() const override { return initialized_; }

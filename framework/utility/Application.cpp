@@ -18,13 +18,15 @@ State& TheState() {
     return state;
 }
 
-template <class T> T Get(T ApplicationRuntimeValues::*field) {
+template <class T>
+T Get(T ApplicationRuntimeValues::* field) {
     auto& s = TheState();
     std::lock_guard lock(s.mutex);
     return s.values.*field;
 }
 
-template <class T> void Set(T ApplicationRuntimeValues::*field, T value) {
+template <class T>
+void Set(T ApplicationRuntimeValues::* field, T value) {
     auto& s = TheState();
     std::lock_guard lock(s.mutex);
     s.values.*field = std::move(value);

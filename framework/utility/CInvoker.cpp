@@ -12,7 +12,7 @@ namespace Talvex {
 namespace {
 engine::Ref<CInvoker> instance;
 const engine::ProcessState::Entry kReset{"framework.cinvoker", [] { instance = nullptr; }};
-}
+}  // namespace
 
 CInvoker& CInvoker::Instance() {
     engine::World* world = engine::World::Current();

@@ -41,8 +41,15 @@ void FontUtility::SetDefaultFont(FontPtr font) {
 
 bool FontUtility::FontHasCharacter(const Font& font, char16_t c) {
     switch (c) {
-        case 9: case 10: case 13: case 127: case 160: case 8217: return true;
-        default: return font.HasCharacter(c);
+        case 9:
+        case 10:
+        case 13:
+        case 127:
+        case 160:
+        case 8217:
+            return true;
+        default:
+            return font.HasCharacter(c);
     }
 }
 

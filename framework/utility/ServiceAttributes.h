@@ -14,7 +14,8 @@
 namespace Talvex {
 
 // The type a service is looked up by: its ServiceIdentifyingType member, else the service itself.
-template <class Service> struct ServiceIdentifyingTypeAttribute {
+template <class Service>
+struct ServiceIdentifyingTypeAttribute {
     using Type = Service;
 };
 template <class Service>
@@ -23,16 +24,20 @@ struct ServiceIdentifyingTypeAttribute<Service> {
     using Type = typename Service::ServiceIdentifyingType;
     static_assert(std::is_base_of_v<Type, Service>, "a service is looked up by one of its own bases");
 };
-template <class Service> using ServiceIdentifyingTypeOf = typename ServiceIdentifyingTypeAttribute<Service>::Type;
+template <class Service>
+using ServiceIdentifyingTypeOf = typename ServiceIdentifyingTypeAttribute<Service>::Type;
 
 // Whether a failure of the service's initialization fails the framework's whole start-up
 // (false unless the service declares otherwise).
-template <class Service> struct ServiceInitializationConfigurationAttribute {
+template <class Service>
+struct ServiceInitializationConfigurationAttribute {
     static constexpr bool FailCoreInitializationOnServiceInitializationFail = false;
 };
 template <class Service>
     requires requires {
-        { Service::ServiceInitializationConfiguration::FailCoreInitializationOnServiceInitializationFail } -> std::convertible_to<bool>;
+        {
+            Service::ServiceInitializationConfiguration::FailCoreInitializationOnServiceInitializationFail
+        } -> std::convertible_to<bool>;
     }
 struct ServiceInitializationConfigurationAttribute<Service> {
     static constexpr bool FailCoreInitializationOnServiceInitializationFail =

@@ -5,11 +5,11 @@
 #include "framework/utility/ExceptionText.h"
 #include "framework/utility/ThreadExceptions.h"
 
+#include <pthread.h>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 
 namespace Talvex {
@@ -73,7 +73,8 @@ bool IsNestedAbort(const std::exception& error) {
 }
 
 // Runs the body, turning every way it can end into the result text (and its error line).
-template <class Body> std::string RunGuarded(const std::string& name, bool awaitsTask, Body&& body) {
+template <class Body>
+std::string RunGuarded(const std::string& name, bool awaitsTask, Body&& body) {
     try {
         body();
         return "Success";
@@ -146,8 +147,10 @@ void ThreadUtility::ExecuteOnMainThread(Callback callback) {
             "Main thread dispatcher was never called. ThreadUtility::InvokeAwaitingCallbacks() must be invoked "
             "every frame (or the framework's per-frame host installed).");
     }
-    if (onMainThread) callback();
-    else Push(std::move(callback));
+    if (onMainThread)
+        callback();
+    else
+        Push(std::move(callback));
 }
 
 void ThreadUtility::DiscardAwaitingCallbacks() {
@@ -183,8 +186,9 @@ void ThreadUtility::InvokeAwaitingCallbacks() {
 
 WorkerThread ThreadUtility::RunMethodInThread(ThreadTarget targetMethod, Callback callback) {
     const bool hasTarget = static_cast<bool>(targetMethod.method);
-    return Start(ThreadName(targetMethod.name, hasTarget), hasTarget, false, [method = std::move(targetMethod.method)] { method(); },
-                 std::move(callback));
+    return Start(
+        ThreadName(targetMethod.name, hasTarget), hasTarget, false,
+        [method = std::move(targetMethod.method)] { method(); }, std::move(callback));
 }
 
 WorkerThread ThreadUtility::RunMethodInThreadAsync(AsyncThreadTarget targetMethod, Callback callback) {

@@ -162,7 +162,8 @@ void AutoplayDriver::Update() {
         case Phase::WaitingForControl: {
             if (!tapped_) {
                 // The start area, as a player's first tap.
-                if (UIRefs* refs = UIRefs::Find(); refs && refs->levelStartPanel && refs->levelStartPanel->activeInHierarchy())
+                if (UIRefs* refs = UIRefs::Find();
+                    refs && refs->levelStartPanel && refs->levelStartPanel->activeInHierarchy())
                     if (UITapToStart* tap = refs->levelStartPanel->GetComponentInChildren<UITapToStart>()) {
                         tap->Tap();
                         tapped_ = true;
@@ -281,8 +282,10 @@ void AutoplayDriver::Drive(VehicleController& vehicle, UISteeringWheel& wheel) {
     const float cruise = gear > 0 ? cruise_ : reverse_;
     const float stopIn = std::max(remain - kLegEnd, 0.0f);
     float target = std::min(cruise, std::sqrt(2.0f * kBraking * stopIn) * 3.6f);
-    if (remain > kLegEnd) target = std::max(target, kCreep);
-    else target = 0;
+    if (remain > kLegEnd)
+        target = std::max(target, kCreep);
+    else
+        target = 0;
 
     if (target <= 0) {
         PlayerInput::SetThrottle(0);
@@ -322,9 +325,12 @@ void AutoplayDriver::EndRun(TruckEvents& truck) {
     result_.seconds = static_cast<float>(world().time().time - levelStart_);
     result_.won = true;
     if (PlayerReferences* refs = PlayerReferences::instance.get()) {
-        if (refs->failed) result_.won = false, result_.failState = LevelFailState::FellOffMap;
-        else if (refs->timeOut) result_.won = false, result_.failState = LevelFailState::NoTime;
-        else if (refs->IsDead()) result_.won = false, result_.failState = LevelFailState::NoLives;
+        if (refs->failed)
+            result_.won = false, result_.failState = LevelFailState::FellOffMap;
+        else if (refs->timeOut)
+            result_.won = false, result_.failState = LevelFailState::NoTime;
+        else if (refs->IsDead())
+            result_.won = false, result_.failState = LevelFailState::NoLives;
     }
     ReleaseControls();
     phase_ = Phase::RunEnded;

@@ -20,8 +20,8 @@ struct AutoplayWaypoint {
 class AutoplayRoute : public engine::Component {
 public:
     std::vector<AutoplayWaypoint> waypoints;
-    float cruiseSpeed = 14;   // km/h forward
-    float reverseSpeed = 8;   // km/h in reverse
+    float cruiseSpeed = 14;  // km/h forward
+    float reverseSpeed = 8;  // km/h in reverse
 
     // The waypoints in world space.
     std::vector<AutoplayWaypoint> WorldWaypoints() const;

@@ -18,7 +18,8 @@ void KeyboardDriving::Update() {
     using engine::KeyboardControls;
     const float steer = KeyboardControls::GetAxis(engine::DrivingAxis::Steer);
     // The wheel is looked up only while the keyboard steers (the scene search is not free every frame).
-    UISteeringWheel* wheel = steer != 0 || finger_.holding() ? world().FindObjectOfType<UISteeringWheel>(true) : nullptr;
+    UISteeringWheel* wheel =
+        steer != 0 || finger_.holding() ? world().FindObjectOfType<UISteeringWheel>(true) : nullptr;
     if (wheel) {
         if (steer != 0) {
             const float step = wheelSpeed * world().time().deltaTime;

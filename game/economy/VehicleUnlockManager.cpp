@@ -4,9 +4,8 @@
 
 namespace game {
 namespace {
-const bool registered =
-    engine::RegisterStruct<VehicleUnlockManager::VehicleReference>("VehicleReference")
-        .Field("ID", &VehicleUnlockManager::VehicleReference::ID)
-        .Done();
+const bool registered = engine::RegisterStruct<VehicleUnlockManager::VehicleReference>("VehicleReference")
+                            .Field("ID", &VehicleUnlockManager::VehicleReference::ID)
+                            .Done();
 }
 }  // namespace game

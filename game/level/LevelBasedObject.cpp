@@ -8,8 +8,9 @@
 
 namespace game {
 namespace {
-const bool registered =
-    engine::RegisterComponent<LevelBasedObject>("LevelBasedObject").Field("levelsToShow", &LevelBasedObject::levelsToShow).Done();
+const bool registered = engine::RegisterComponent<LevelBasedObject>("LevelBasedObject")
+                            .Field("levelsToShow", &LevelBasedObject::levelsToShow)
+                            .Done();
 }
 
 void LevelBasedObject::Start() {

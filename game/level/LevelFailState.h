@@ -9,7 +9,8 @@ namespace game {
 enum class LevelFailState { NoLives = 0, NoTime = 1, FellOffMap = 2 };
 
 constexpr std::array<std::pair<const char*, LevelFailState>, 3> EnumEntries(LevelFailState) {
-    return {{{"NoLives", LevelFailState::NoLives}, {"NoTime", LevelFailState::NoTime},
+    return {{{"NoLives", LevelFailState::NoLives},
+             {"NoTime", LevelFailState::NoTime},
              {"FellOffMap", LevelFailState::FellOffMap}}};
 }
 

@@ -145,7 +145,8 @@ void LevelManager::UpdateCanvas(int /*levelNumber*/) {
             label->SetText(std::to_string(b + 1));
             label->color = textColor;
         }
-        if (image) image->color = b == levelHere ? currentLevelColor : b < levelHere ? previousLevelColor : nextLevelColor;
+        if (image)
+            image->color = b == levelHere ? currentLevelColor : b < levelHere ? previousLevelColor : nextLevelColor;
         if (i + 1 != cells) continue;
 
         // The last cell stands for the group's milestone.

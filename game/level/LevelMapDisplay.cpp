@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/fx/ValueAnimation.h"
 #include "engine/ui/ComponentAction.h"
-#include "game/level/LevelManager.h"
 #include "framework/utility/CInvoker.h"
+#include "game/level/LevelManager.h"
 
 namespace game {
 
@@ -54,13 +54,15 @@ void UiWorldInfoDisplay::Refresh(const std::string& titleText, int levelNum, boo
     if (title) title->SetText(Upper(titleText));
     if (levelNumber) {
         levelNumber->SetText("UNLOCK AT LEVEL " + std::to_string(levelNum));
-        engine::GameObject* holder = levelNumber->transform().parent() ? &levelNumber->transform().parent()->gameObject()
-                                                                        : &levelNumber->gameObject();
+        engine::GameObject* holder = levelNumber->transform().parent()
+                                         ? &levelNumber->transform().parent()->gameObject()
+                                         : &levelNumber->gameObject();
         holder->SetActive(!isUnlocked && !isNewUnlock);
         FaceTowards(holder, lookTarget);
     }
     if (title) {
-        engine::GameObject* holder = title->transform().parent() ? &title->transform().parent()->gameObject() : &title->gameObject();
+        engine::GameObject* holder =
+            title->transform().parent() ? &title->transform().parent()->gameObject() : &title->gameObject();
         FaceTowards(holder, lookTarget);
     }
 }

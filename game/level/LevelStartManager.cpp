@@ -71,7 +71,8 @@ void LevelStartManager::Update() {
         mover.SetPosition(engine::MoveTowards(mover.position(), shipStopPosition->transform().position(),
                                               ShipSpeed * world().time().deltaTime));
     }
-    if (ship && shipStopPosition) currentDistance = glm::distance(ship->transform().position(), shipStopPosition->transform().position());
+    if (ship && shipStopPosition)
+        currentDistance = glm::distance(ship->transform().position(), shipStopPosition->transform().position());
 
     if (!sequenceStarted_ && (currentDistance <= allowedDistance || cameraStartPosition)) {
         sequenceStarted_ = true;

@@ -4,11 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/ComponentAction.h"
+#include "framework/utility/CInvoker.h"
 #include "game/level/LevelManager.h"
 #include "game/level/UIRefs.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
-#include "framework/utility/CInvoker.h"
 #include "game/world/C_HapticTouch.h"
 #include "sdk/core/AnalyticsManager.h"
 

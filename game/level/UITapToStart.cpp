@@ -4,7 +4,8 @@
 
 namespace game {
 namespace {
-const bool registered = engine::RegisterComponent<UITapToStart>("UITapToStart").Field("onTap", &UITapToStart::onTap).Done();
+const bool registered =
+    engine::RegisterComponent<UITapToStart>("UITapToStart").Field("onTap", &UITapToStart::onTap).Done();
 const bool actions = engine::ui::RegisterAction<UITapToStart>("Tap", &UITapToStart::Tap);
 }  // namespace
 

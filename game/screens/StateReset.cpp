@@ -7,9 +7,9 @@ namespace game {
 namespace {
 
 const engine::ProcessState::Entry kReset{"game.screens", [] {
-    UIFailScreen::instance = nullptr;
-    UILevelComplete::instance = nullptr;
-}};
+                                             UIFailScreen::instance = nullptr;
+                                             UILevelComplete::instance = nullptr;
+                                         }};
 
 }  // namespace
 }  // namespace game

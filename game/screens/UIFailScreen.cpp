@@ -23,9 +23,12 @@ const bool actions = engine::ui::RegisterAction<UIFailScreen>("Show", &UIFailScr
 
 std::string_view UIFailScreen::FailText(LevelFailState state) {
     switch (state) {
-        case LevelFailState::NoLives: return "You Ran out of Lives!";
-        case LevelFailState::NoTime: return "You Ran out of Time!";
-        case LevelFailState::FellOffMap: return "Wasted!";
+        case LevelFailState::NoLives:
+            return "You Ran out of Lives!";
+        case LevelFailState::NoTime:
+            return "You Ran out of Time!";
+        case LevelFailState::FellOffMap:
+            return "Wasted!";
     }
     return "";
 }

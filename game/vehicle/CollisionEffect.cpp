@@ -55,11 +55,20 @@ void CollisionEffect::AddRandomForce(engine::GameObject*) {
     const engine::Transform& t = transform();
     body->AddRelativeForce(t.up() * forceEffect);
     switch (engine::Random::Global().Range(0, 5)) {
-        case 0: body->AddRelativeForce(t.forward() * forceEffect); break;
-        case 1: body->AddRelativeForce(t.right() * forceEffect); break;
-        case 2: body->AddRelativeForce(-t.right() * forceEffect); break;
-        case 3: body->AddRelativeForce(-t.forward() * forceEffect); break;
-        default: break;
+        case 0:
+            body->AddRelativeForce(t.forward() * forceEffect);
+            break;
+        case 1:
+            body->AddRelativeForce(t.right() * forceEffect);
+            break;
+        case 2:
+            body->AddRelativeForce(-t.right() * forceEffect);
+            break;
+        case 3:
+            body->AddRelativeForce(-t.forward() * forceEffect);
+            break;
+        default:
+            break;
     }
 }
 

@@ -8,8 +8,9 @@
 
 namespace game {
 namespace {
-const bool registered =
-    engine::RegisterComponent<CollisionEvent>("CollisionEvent").Field("onCollision", &CollisionEvent::onCollision).Done();
+const bool registered = engine::RegisterComponent<CollisionEvent>("CollisionEvent")
+                            .Field("onCollision", &CollisionEvent::onCollision)
+                            .Done();
 }
 
 void CollisionEvent::OnCollisionEnter(const engine::Collision& collision) {

@@ -43,7 +43,8 @@ void SelectVehicle::Select(int index) {
         engine::GameObject* v = vehicles[static_cast<size_t>(i)];
         if (!v) continue;
         // The input holder of a prototype vehicle.
-        for (NewCarUserControl* input : v->GetComponentsInChildren<NewCarUserControl>(true)) input->SetEnabled(i == index);
+        for (NewCarUserControl* input : v->GetComponentsInChildren<NewCarUserControl>(true))
+            input->SetEnabled(i == index);
     }
     currentVehicle = vehicles[static_cast<size_t>(index)];
     if (UICurrentCar && currentVehicle) UICurrentCar->SetText("Current vehicle: " + currentVehicle->name());

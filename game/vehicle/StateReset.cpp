@@ -11,15 +11,15 @@ namespace game {
 namespace {
 
 const engine::ProcessState::Entry kReset{"game.vehicle", [] {
-    TruckEvents::InPlay = false;
-    TruckEvents::notCollidable = false;
-    WinTrigger::reverseParked = false;
-    SteeringWheelTutorial::steeringInput = 0;
-    UIGearSelector::gearButton = nullptr;
-    UIGearSelector::OnGearShifted.Clear();
-    InputManager::OnGearShifted.Clear();
-    UIReverseParkingOnlyWarining::instance = nullptr;
-}};
+                                             TruckEvents::InPlay = false;
+                                             TruckEvents::notCollidable = false;
+                                             WinTrigger::reverseParked = false;
+                                             SteeringWheelTutorial::steeringInput = 0;
+                                             UIGearSelector::gearButton = nullptr;
+                                             UIGearSelector::OnGearShifted.Clear();
+                                             InputManager::OnGearShifted.Clear();
+                                             UIReverseParkingOnlyWarining::instance = nullptr;
+                                         }};
 
 }  // namespace
 }  // namespace game

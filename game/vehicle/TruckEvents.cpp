@@ -16,9 +16,9 @@
 #include "game/vehicle/CollisionEffect.h"
 #include "game/vehicle/UIReverseParkingOnlyWarining.h"
 #include "game/vehicle/VehicleParkingThresholdManager.h"
+#include "game/world/C_HapticTouch.h"
 #include "game/world/CameraFollow.h"
 #include "game/world/CameraRotator.h"
-#include "game/world/C_HapticTouch.h"
 #include "game/world/FXManager.h"
 #include "game/world/Fade.h"
 #include "game/world/SFXManager.h"
@@ -37,10 +37,11 @@ const bool registered = engine::RegisterComponent<TruckEvents>("TruckEvents")
                             .Field("destination", &TruckEvents::destination)
                             .Field("truckSecondPart", &TruckEvents::truckSecondPart)
                             .Done();
-const bool actions = engine::ui::RegisterAction<TruckEvents>("LoseHealth", &TruckEvents::LoseHealth) &&
-                     engine::ui::RegisterAction<TruckEvents>("ShowHitEffect", &TruckEvents::ShowHitEffect) &&
-                     engine::ui::RegisterAction<TruckEvents>("EnableAllCollisions", &TruckEvents::EnableAllCollisions) &&
-                     engine::ui::RegisterActionFn<TruckEvents>("EffectPlayer", [](TruckEvents& t) { t.EffectPlayer(nullptr); });
+const bool actions =
+    engine::ui::RegisterAction<TruckEvents>("LoseHealth", &TruckEvents::LoseHealth) &&
+    engine::ui::RegisterAction<TruckEvents>("ShowHitEffect", &TruckEvents::ShowHitEffect) &&
+    engine::ui::RegisterAction<TruckEvents>("EnableAllCollisions", &TruckEvents::EnableAllCollisions) &&
+    engine::ui::RegisterActionFn<TruckEvents>("EffectPlayer", [](TruckEvents& t) { t.EffectPlayer(nullptr); });
 
 constexpr float kFrozenDrag = 10;
 }  // namespace
@@ -188,7 +189,8 @@ void TruckEvents::ShowLevelFail(LevelFailState state) {
 }
 
 void TruckEvents::DisableUILevel() {
-    UIRefs* refs = UIManager::instance && UIManager::instance->uiRefs ? UIManager::instance->uiRefs.get() : UIRefs::Find();
+    UIRefs* refs =
+        UIManager::instance && UIManager::instance->uiRefs ? UIManager::instance->uiRefs.get() : UIRefs::Find();
     if (refs && refs->levelText) refs->levelText->gameObject().SetActive(false);
 }
 

@@ -15,7 +15,8 @@ const bool registered = engine::RegisterComponent<TruckSpeedHandler>("TruckSpeed
 }
 
 void TruckSpeedHandler::Start() {
-    if (!truckController) truckController = engine::vehicle::PlayerVehicle::FindController(transform().root().gameObject());
+    if (!truckController)
+        truckController = engine::vehicle::PlayerVehicle::FindController(transform().root().gameObject());
     engine::vehicle::VehicleController* controller = truckController.get();
     if (!controller) {
         engine::Log::Warning("TruckSpeedHandler: no vehicle controller on the vehicle");

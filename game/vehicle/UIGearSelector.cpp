@@ -28,9 +28,7 @@ const bool actions = engine::ui::RegisterAction<UIGearSelector>("Drive", &UIGear
                      engine::ui::RegisterAction<UIGearSelector>("ChangeGear", &UIGearSelector::ChangeGear);
 }  // namespace
 
-int UIGearSelector::GearDirectionFor(float sliderValue) {
-    return static_cast<int>(std::ceil(sliderValue * 2.0f));
-}
+int UIGearSelector::GearDirectionFor(float sliderValue) { return static_cast<int>(std::ceil(sliderValue * 2.0f)); }
 
 void UIGearSelector::SetShown(const engine::Ref<engine::ui::Button>& button, bool shown) {
     if (button) button->gameObject().SetActive(shown);
@@ -104,7 +102,9 @@ void UIGearSelector::ChangeGear() {
             vehicle->StartChangeGear(-1);
             vehicle->SetNeutral(false);
             break;
-        case 1: vehicle->SetNeutral(true); break;
+        case 1:
+            vehicle->SetNeutral(true);
+            break;
         default:
             vehicle->StartChangeGear(0);
             vehicle->SetNeutral(false);

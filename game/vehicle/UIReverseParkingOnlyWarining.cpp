@@ -15,7 +15,8 @@ const bool registered = engine::RegisterComponent<UIReverseParkingOnlyWarining>(
                             .Field("warningSign", &UIReverseParkingOnlyWarining::warningSign)
                             .Done();
 const bool actions =
-    engine::ui::RegisterAction<UIReverseParkingOnlyWarining>("ShowWarning", &UIReverseParkingOnlyWarining::ShowWarning) &&
+    engine::ui::RegisterAction<UIReverseParkingOnlyWarining>("ShowWarning",
+                                                             &UIReverseParkingOnlyWarining::ShowWarning) &&
     engine::ui::RegisterAction<UIReverseParkingOnlyWarining>("HideWrning", &UIReverseParkingOnlyWarining::HideWrning);
 }  // namespace
 

@@ -82,7 +82,8 @@ void UISteeringWheel::TurnWithTouch() {
         steeringWheelAngle += change;
     else
         steeringWheelAngle -= change;
-    steeringWheelAngle = glm::clamp(steeringWheelAngle, -steeringWheelMaximumsteerAngle, steeringWheelMaximumsteerAngle);
+    steeringWheelAngle =
+        glm::clamp(steeringWheelAngle, -steeringWheelMaximumsteerAngle, steeringWheelMaximumsteerAngle);
     steeringWheelTempAngle = steeringWheelNewAngle;
 }
 
@@ -93,7 +94,8 @@ void UISteeringWheel::ReturnToCentre(float dt) {
         return;
     }
     const float step = steeringWheelResetPosSpeed * 100.0f * dt;
-    steeringWheelAngle = std::abs(steeringWheelAngle) <= step ? 0 : steeringWheelAngle - std::copysign(step, steeringWheelAngle);
+    steeringWheelAngle =
+        std::abs(steeringWheelAngle) <= step ? 0 : steeringWheelAngle - std::copysign(step, steeringWheelAngle);
 }
 
 void UISteeringWheel::Update() {

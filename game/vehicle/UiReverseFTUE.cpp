@@ -9,7 +9,8 @@
 
 namespace game {
 namespace {
-const bool registered = engine::RegisterComponent<UiReverseFTUE>("UiReverseFTUE").Field("panel", &UiReverseFTUE::panel).Done();
+const bool registered =
+    engine::RegisterComponent<UiReverseFTUE>("UiReverseFTUE").Field("panel", &UiReverseFTUE::panel).Done();
 }
 
 bool UiReverseFTUE::shown() { return engine::Settings::Get().GetInt(kShownKey, 0) == 1; }

@@ -8,10 +8,10 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "framework/utility/CInvoker.h"
 #include "game/vehicle/TruckEvents.h"
 #include "game/vehicle/UIReverseParkingOnlyWarining.h"
 #include "game/vehicle/VehicleParkingThresholdManager.h"
-#include "framework/utility/CInvoker.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@ namespace game {
 
 class CameraRotator : public engine::Component {
 public:
-    float speed = 2;      // degrees per second
-    float waitTime = 1;   // seconds before turning starts
+    float speed = 2;     // degrees per second
+    float waitTime = 1;  // seconds before turning starts
     bool shouldRotate = false;
     bool rotateY = true;  // true: about the holder's vertical axis; false: about its x axis
 

@@ -74,7 +74,8 @@ void CameraShake::ShakeIt() {
 void CameraShake::ShakeStep() {
     if (!mainCamera) return;
     engine::Random& random = engine::Random::Global();
-    const glm::vec3 jolt(random.Range(-shakeMagnitude, shakeMagnitude), random.Range(-shakeMagnitude, shakeMagnitude), 0);
+    const glm::vec3 jolt(random.Range(-shakeMagnitude, shakeMagnitude), random.Range(-shakeMagnitude, shakeMagnitude),
+                         0);
     engine::Transform& cam = mainCamera->transform();
     cam.SetPosition(cam.position() + jolt);
 }

@@ -8,7 +8,7 @@ namespace game {
 
 class SliderFill : public engine::Component {
 public:
-    float fillSpeed = 0.1f;  // per frame
+    float fillSpeed = 0.1f;                  // per frame
     engine::Ref<engine::ui::Slider> slider;  // the object's own slider when not set
     bool decrease = false;
 

@@ -6,16 +6,17 @@
 
 namespace game {
 namespace {
-const bool registered = engine::RegisterComponent<Rotate>("Rotate")
-                            .Field("rotationsPerSecond", &Rotate::rotationsPerSecond)
-                            .Field("z", &Rotate::z)
-                            .Done() &&
-                        engine::RegisterComponent<RotateSample>("RotateSample").Field("dir", &RotateSample::dir).Done() &&
-                        engine::RegisterComponent<Rotator>("Rotator")
-                            .Field("xSpeed", &Rotator::xSpeed)
-                            .Field("ySpeed", &Rotator::ySpeed)
-                            .Field("zSpeed", &Rotator::zSpeed)
-                            .Done();
+const bool registered =
+    engine::RegisterComponent<Rotate>("Rotate")
+        .Field("rotationsPerSecond", &Rotate::rotationsPerSecond)
+        .Field("z", &Rotate::z)
+        .Done() &&
+    engine::RegisterComponent<RotateSample>("RotateSample").Field("dir", &RotateSample::dir).Done() &&
+    engine::RegisterComponent<Rotator>("Rotator")
+        .Field("xSpeed", &Rotator::xSpeed)
+        .Field("ySpeed", &Rotator::ySpeed)
+        .Field("zSpeed", &Rotator::zSpeed)
+        .Done();
 }  // namespace
 
 void Rotate::Update() {

@@ -9,11 +9,11 @@ namespace game {
 namespace {
 
 const engine::ProcessState::Entry kReset{"game.world", [] {
-    CameraFollow::instance = nullptr;
-    CameraShake::instance = nullptr;
-    FXManager::instance = nullptr;
-    SFXManager::instance = nullptr;
-}};
+                                             CameraFollow::instance = nullptr;
+                                             CameraShake::instance = nullptr;
+                                             FXManager::instance = nullptr;
+                                             SFXManager::instance = nullptr;
+                                         }};
 
 }  // namespace
 }  // namespace game

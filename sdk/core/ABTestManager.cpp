@@ -15,7 +15,7 @@ bool ABTestManager::useDynamicCamera = false;
 namespace {
 const bool registered = engine::RegisterComponent<ABTestManager>("ABTestManager").Done();
 const engine::ProcessState::Entry kReset{"sdk.ab-tests", [] { ABTestManager::ResetFlags(); }};
-}
+}  // namespace
 
 const std::array<ABTestManager::Switch, 5>& ABTestManager::Switches() {
     static const std::array<Switch, 5> switches{{

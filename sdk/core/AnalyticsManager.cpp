@@ -23,15 +23,17 @@ Recorder& State() {
 constexpr size_t kMaxRecorded = 1000;
 
 const engine::ProcessState::Entry kReset{"sdk.analytics", [] {
-    std::lock_guard lock(State().mutex);
-    State().events.clear();
-    State().controls = "ARCADE";
-}};
+                                             std::lock_guard lock(State().mutex);
+                                             State().events.clear();
+                                             State().controls = "ARCADE";
+                                         }};
 }  // namespace
 
 void AnalyticsManager::LogLevelStartEvent() { LogLevelEvent("Start", "Start", {}); }
 void AnalyticsManager::LogLevelCompleteEvent() { LogLevelEvent("Complete", "Complete", {}); }
-void AnalyticsManager::LogLevelFailEvent(std::string_view failStateName) { LogLevelEvent("Fail", "Failed", failStateName); }
+void AnalyticsManager::LogLevelFailEvent(std::string_view failStateName) {
+    LogLevelEvent("Fail", "Failed", failStateName);
+}
 
 void AnalyticsManager::SetControlTypeName(std::string name) {
     std::lock_guard lock(State().mutex);
@@ -60,8 +62,8 @@ void AnalyticsManager::LogLevelEvent(const char* status, const char* state, std:
     e.parameters["Controls_"] = State().controls;
     if (!failStateName.empty()) e.parameters["FailState_"] = std::string(failStateName);
     Talvex::Log::Info(fmt::format("analytics: {} {} {} Level_Played Level_={} State_={} Controls_={}{}{}",
-                                  e.progressionStatus, e.progression01, e.progression02, level, state,
-                                  State().controls, failStateName.empty() ? "" : " FailState_=", failStateName));
+                                  e.progressionStatus, e.progression01, e.progression02, level, state, State().controls,
+                                  failStateName.empty() ? "" : " FailState_=", failStateName));
     if (State().events.size() >= kMaxRecorded) State().events.erase(State().events.begin());
     State().events.push_back(std::move(e));
 }

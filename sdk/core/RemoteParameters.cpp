@@ -32,10 +32,10 @@ engine::Notification<> RemoteParameters::onRemoteConfigFetched;
 
 namespace {
 const engine::ProcessState::Entry kReset{"sdk.remote-parameters", [] {
-    RemoteParameters::Clear();
-    RemoteParameters::isFirebaseRemoteConfigReady = false;
-    RemoteParameters::onRemoteConfigFetched.Clear();
-}};
+                                             RemoteParameters::Clear();
+                                             RemoteParameters::isFirebaseRemoteConfigReady = false;
+                                             RemoteParameters::onRemoteConfigFetched.Clear();
+                                         }};
 }  // namespace
 
 void RemoteParameters::SetValues(std::map<std::string, std::string> values) {

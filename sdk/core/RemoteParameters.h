@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-
 #include "engine/core/Notification.h"
 
 namespace SDKManager {

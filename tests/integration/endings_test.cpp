@@ -6,12 +6,12 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/vehicle/PlayerVehicle.h"
 #include "engine/vehicle/VehicleController.h"
+#include "framework/utility/CInvoker.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PlayerReferences.h"
 #include "game/level/UIFirstTimeUserExperience.h"
 #include "game/level/UIManager.h"
 #include "game/vehicle/TruckEvents.h"
-#include "framework/utility/CInvoker.h"
 #include "tests/integration/GameFixture.h"
 
 namespace integration {
@@ -33,8 +33,14 @@ TEST_F(GameFixture, ThreeHitsOnAHazardEndTheRunAndTheRetryKeepsTheStoredLevel) {
     StartAtLevel(kHazardLevel);
     // Ram the hazard cone at (-3, -12) three times, backing off between the hits.
     driver_->useRouteOverride = true;
-    driver_->routeOverride = Route({{-3, -2, 1}, {-3, -16, 1}, {-3, -4, -1}, {-3, -16, 1}, {-3, -4, -1},
-                                    {-3, -16, 1}, {-3, -4, -1}, {-3, -16, 1}});
+    driver_->routeOverride = Route({{-3, -2, 1},
+                                    {-3, -16, 1},
+                                    {-3, -4, -1},
+                                    {-3, -16, 1},
+                                    {-3, -4, -1},
+                                    {-3, -16, 1},
+                                    {-3, -4, -1},
+                                    {-3, -16, 1}});
     const engine::Object* firstLevel = game::LevelManager::instance.get();
     const game::AutoplayResult result = PlayOne(120);
     EXPECT_FALSE(result.won);

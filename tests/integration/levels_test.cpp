@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Content.h"
-#include "sdk/core/ABTestManager.h"
 #include "game/level/LevelManager.h"
+#include "sdk/core/ABTestManager.h"
 #include "tests/integration/GameFixture.h"
 
 namespace integration {
@@ -15,9 +15,9 @@ class EveryLevel : public GameFixture, public ::testing::WithParamInterface<int>
 TEST_P(EveryLevel, TheDriverParksAndTheStoredLevelAdvances) {
     const int level = GetParam();
     StartAtLevel(level);
-    EXPECT_TRUE(engine::Content::Issues().empty()) << engine::Content::Issues().front().file << ": "
-                                                   << engine::Content::Issues().front().path << ": "
-                                                   << engine::Content::Issues().front().message;
+    EXPECT_TRUE(engine::Content::Issues().empty())
+        << engine::Content::Issues().front().file << ": " << engine::Content::Issues().front().path << ": "
+        << engine::Content::Issues().front().message;
     const game::AutoplayResult result = PlayOne();
     EXPECT_EQ(result.level, level + 1);
     EXPECT_TRUE(result.won) << "failed state " << static_cast<int>(result.failState) << " stuck " << result.stuck

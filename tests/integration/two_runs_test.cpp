@@ -65,8 +65,8 @@ TEST(TwoGamesInOneProcess, TheSecondStartsClean) {
     game::GameHost host({.folders = {.data = second.path()}});
     EXPECT_EQ(engine::Settings::Get().GetInt("Level", -1), -1) << "the second game has its own data folder";
     std::vector<game::AutoplayResult> results;
-    auto finished = game::AutoplayDriver::onLevelFinished.Subscribe(
-        [&](const game::AutoplayResult& r) { results.push_back(r); });
+    auto finished =
+        game::AutoplayDriver::onLevelFinished.Subscribe([&](const game::AutoplayResult& r) { results.push_back(r); });
     engine::GameObject* driver = host.world().CreateObject("Autoplay");
     driver->DontDestroyOnLoad();
     driver->AddComponent<game::AutoplayDriver>();

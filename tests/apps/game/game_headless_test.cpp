@@ -57,8 +57,8 @@ struct ProgramRun {
 ProgramRun RunGame(const testing_support::TempDir& dir, const std::string& arguments) {
     const std::string command = "env HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
                                 (dir / "xdg-data").string() + "' XDG_CACHE_HOME='" + (dir / "xdg-cache").string() +
-                                "' '" + testing_support::BuiltProgram("truckpark").string() + "' " + arguments +
-                                " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+                                "' '" + testing_support::BuiltProgram("truckpark").string() + "' " + arguments + " >'" +
+                                (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
     ProgramRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -16,8 +16,8 @@ TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
     testing_support::TempDir dir("game-window");
     const auto shot = dir / "level1.png";
     const auto log = dir / "game.log";
-    const std::string args = "--level 1 --frames 240 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
-                             shot.string() + "'";
+    const std::string args =
+        "--level 1 --frames 240 --data-dir '" + (dir / "data").string() + "' --screenshot '" + shot.string() + "'";
     ASSERT_EQ(render_test::RunProgram("truckpark", args, log), 0) << ReadAll(log);
     render_test::Image image;
     ASSERT_TRUE(render_test::LoadPng(shot, image)) << ReadAll(log);
@@ -30,7 +30,7 @@ TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
         for (int x = 0; x < image.width; ++x) {
             const unsigned char* p = image.At(x, y);
             colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
-            if (p[0] > 200 && p[1] > 150 && p[1] < 240 && p[2] < 140) ++bay;  // the bay's yellow paint
+            if (p[0] > 200 && p[1] > 150 && p[1] < 240 && p[2] < 140) ++bay;          // the bay's yellow paint
             if (y < 120 && x < 300 && p[0] > 180 && p[1] < 90 && p[2] < 90) ++heart;  // hearts, top left
             if (p[0] + p[1] + p[2] < 60) ++dark;
         }

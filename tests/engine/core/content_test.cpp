@@ -40,18 +40,19 @@ struct Mover : Component {
     }
 };
 
-const bool registered = RegisterStruct<Waypoint>("Waypoint").Field("point", &Waypoint::point).Field("gear", &Waypoint::gear).Done() &&
-                        RegisterComponent<Mover>("Mover")
-                            .Field("speed", &Mover::speed)
-                            .Field("lives", &Mover::lives)
-                            .Field("mode", &Mover::mode)
-                            .Field("colour", &Mover::colour)
-                            .Field("labels", &Mover::labels)
-                            .Field("route", &Mover::route)
-                            .Field("target", &Mover::target)
-                            .Field("partner", &Mover::partner)
-                            .Field("spawn", &Mover::spawn)
-                            .Done();
+const bool registered =
+    RegisterStruct<Waypoint>("Waypoint").Field("point", &Waypoint::point).Field("gear", &Waypoint::gear).Done() &&
+    RegisterComponent<Mover>("Mover")
+        .Field("speed", &Mover::speed)
+        .Field("lives", &Mover::lives)
+        .Field("mode", &Mover::mode)
+        .Field("colour", &Mover::colour)
+        .Field("labels", &Mover::labels)
+        .Field("route", &Mover::route)
+        .Field("target", &Mover::target)
+        .Field("partner", &Mover::partner)
+        .Field("spawn", &Mover::spawn)
+        .Done();
 
 }  // namespace content_test
 

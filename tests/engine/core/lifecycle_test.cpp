@@ -24,11 +24,21 @@ public:
     void Note(const char* what) {
         if (journal) journal->push_back(label + "." + what);
     }
-    void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
+    void Awake() override {
+        Note("Awake");
+        if (onAwake) onAwake(*this);
+    }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); if (onStart) onStart(*this); }
+    void Start() override {
+        Note("Start");
+        if (onStart) onStart(*this);
+    }
     void FixedUpdate() override { Note("FixedUpdate"); }
-    void Update() override { ++updates; Note("Update"); if (onUpdate) onUpdate(*this); }
+    void Update() override {
+        ++updates;
+        Note("Update");
+        if (onUpdate) onUpdate(*this);
+    }
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
@@ -95,7 +105,10 @@ TEST_P(SpawnDuringFrame, NewObjectGetsStartBeforeItsFirstUpdate) {
         child->label = "c";
         j.push_back("spawned");
     };
-    if (c.spawnInStart) parent->onStart = spawn; else parent->onUpdate = spawn;
+    if (c.spawnInStart)
+        parent->onStart = spawn;
+    else
+        parent->onUpdate = spawn;
 
     world.Step(1.0 / 60);
     EXPECT_EQ(j, c.firstFrame);
@@ -104,16 +117,18 @@ TEST_P(SpawnDuringFrame, NewObjectGetsStartBeforeItsFirstUpdate) {
     EXPECT_EQ(j, c.secondFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SpawnDuringFrame,
-    ::testing::Values(
-        SpawnCase{"DuringStart", true,
-                  {"p.Start", "spawned", "c.Start", "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"},
-                  {"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}},
-        SpawnCase{"DuringUpdate", false,
-                  {"p.Start", "p.Update", "spawned", "p.LateUpdate"},
-                  {"c.Start", "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SpawnDuringFrame,
+                         ::testing::Values(SpawnCase{"DuringStart",
+                                                     true,
+                                                     {"p.Start", "spawned", "c.Start", "p.Update", "c.Update",
+                                                      "p.LateUpdate", "c.LateUpdate"},
+                                                     {"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}},
+                                           SpawnCase{
+                                               "DuringUpdate",
+                                               false,
+                                               {"p.Start", "p.Update", "spawned", "p.LateUpdate"},
+                                               {"c.Start", "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Lifecycle, EnableDisableRefiresButStartRunsOnce) {
     Journal j;
@@ -142,7 +157,12 @@ TEST(Lifecycle, AwakeWaitsForFirstActivation) {
     GameObject* child = world.CreateObject("child", &parent->transform());
     struct Probe : Component {
         Journal* j = nullptr;
-        void Awake() override { if (j) j->push_back("Awake"); else awokeEarly = true; }
+        void Awake() override {
+            if (j)
+                j->push_back("Awake");
+            else
+                awokeEarly = true;
+        }
         bool awokeEarly = false;
     };
     auto* p = child->AddComponent<Probe>();
@@ -214,7 +234,7 @@ TEST(Lifecycle, FixedStepsFollowAccumulatedTimeAndStallsAreCapped) {
     world.Step(0.01);
     EXPECT_EQ(fixedCount(), 3);
     j.clear();
-    world.Step(10.0);  // a long stall runs at most maximumDeltaTime of game logic
+    world.Step(10.0);             // a long stall runs at most maximumDeltaTime of game logic
     EXPECT_EQ(fixedCount(), 16);  // floor((1/3) / 0.02)
     EXPECT_NEAR(world.time().deltaTime, 1.0f / 3.0f, 1e-6);
     EXPECT_NEAR(world.time().realtimeSinceStartup, 10.06, 1e-9);

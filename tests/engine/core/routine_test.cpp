@@ -40,17 +40,15 @@ TEST_P(RoutineWaits, ResumeOnTheExpectedFrame) {
     EXPECT_EQ(world.routineCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RoutineWaits,
-    ::testing::Values(
-        WaitCase{"NextFrame", [] { return NextFrame(); }, 1.0f, 2},
-        WaitCase{"EndOfFrame", [] { return EndOfFrame(); }, 1.0f, 2},
-        WaitCase{"FixedStep", [] { return FixedStep(); }, 1.0f, 2},
-        WaitCase{"WaitZeroStillYieldsAFrame", [] { return Wait(0); }, 1.0f, 2},
-        WaitCase{"WaitHalfSecond", [] { return Wait(0.5); }, 1.0f, 6},
-        WaitCase{"WaitScaledByHalf", [] { return Wait(0.5); }, 0.5f, 11},
-        WaitCase{"RealtimeIgnoresScale", [] { return WaitRealtime(0.5); }, 0.0f, 6}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RoutineWaits,
+                         ::testing::Values(WaitCase{"NextFrame", [] { return NextFrame(); }, 1.0f, 2},
+                                           WaitCase{"EndOfFrame", [] { return EndOfFrame(); }, 1.0f, 2},
+                                           WaitCase{"FixedStep", [] { return FixedStep(); }, 1.0f, 2},
+                                           WaitCase{"WaitZeroStillYieldsAFrame", [] { return Wait(0); }, 1.0f, 2},
+                                           WaitCase{"WaitHalfSecond", [] { return Wait(0.5); }, 1.0f, 6},
+                                           WaitCase{"WaitScaledByHalf", [] { return Wait(0.5); }, 0.5f, 11},
+                                           WaitCase{"RealtimeIgnoresScale", [] { return WaitRealtime(0.5); }, 0.0f, 6}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Routines, RunAtOnceUntilTheFirstWaitAndNestInOrder) {
     World world;

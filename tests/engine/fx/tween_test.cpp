@@ -38,7 +38,9 @@ TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds) {
 
 TEST_F(TweenTest, RestartLoopsReportEachLoopAndCompleteOnce) {
     int steps = 0, completes = 0;
-    Tweens::Scale(box->transform(), 2.0f, 0.5f).SetLoops(3).OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completes; });
+    Tweens::Scale(box->transform(), 2.0f, 0.5f).SetLoops(3).OnStepComplete([&] { ++steps; }).OnComplete([&] {
+        ++completes;
+    });
     StepSeconds(world, 1.2);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(completes, 0);
@@ -103,7 +105,9 @@ TEST_F(TweenTest, UnscaledTweensIgnoreTheTimeScale) {
 
 TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget) {
     bool called = false;
-    TweenHandle h = Tweens::Move(box->transform(), {5, 0, 0}, 1.0f).OnUpdate([&] { called = true; }).OnComplete([&] { called = true; });
+    TweenHandle h = Tweens::Move(box->transform(), {5, 0, 0}, 1.0f).OnUpdate([&] { called = true; }).OnComplete([&] {
+        called = true;
+    });
     world.Destroy(box);
     world.Step(1.0 / 60);  // destroyed at the end of this frame's
     called = false;

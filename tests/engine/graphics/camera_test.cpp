@@ -28,7 +28,8 @@ TEST(CameraTest, LeftHandedViewPutsPlusXOnTheRightAndPlusYUp) {
         int above;  // -1 below, 0 middle, +1 above
     };
     const Case cases[] = {
-        {{0, 0, 10}, 0, 0}, {{3, 0, 10}, 1, 0}, {{-3, 0, 10}, -1, 0}, {{0, 2, 10}, 0, 1}, {{0, -2, 10}, 0, -1}, {{4, 3, 20}, 1, 1},
+        {{0, 0, 10}, 0, 0}, {{3, 0, 10}, 1, 0},   {{-3, 0, 10}, -1, 0},
+        {{0, 2, 10}, 0, 1}, {{0, -2, 10}, 0, -1}, {{4, 3, 20}, 1, 1},
     };
     for (const Case& c : cases) {
         const glm::vec3 s = cam->WorldToScreenPoint(c.world, kScreen);

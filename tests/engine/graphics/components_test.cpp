@@ -50,7 +50,8 @@ TEST_F(GraphicsContentTest, ComponentsReadEveryFieldFromContent) {
     ASSERT_TRUE(sun);
     EXPECT_FALSE(sun->shadows);
     EXPECT_EQ(sun->intensity, 1.5f);
-    EXPECT_GT(glm::dot(sun->direction(), glm::vec3(0, -1, 0)), 0.7f) << "pitched down 50 degrees, the sun shines downwards";
+    EXPECT_GT(glm::dot(sun->direction(), glm::vec3(0, -1, 0)), 0.7f)
+        << "pitched down 50 degrees, the sun shines downwards";
     auto* wheel = world.Find("Wheel")->GetComponent<engine::MeshRenderer>();
     ASSERT_TRUE(wheel);
     EXPECT_EQ(wheel->primitive, engine::PrimitiveType::Cylinder);

@@ -33,7 +33,8 @@ struct PhysicsFixture : ::testing::Test {
         return g;
     }
 
-    engine::GameObject* StaticBox(const char* name, const glm::vec3& position, const glm::vec3& size, bool trigger = false) {
+    engine::GameObject* StaticBox(const char* name, const glm::vec3& position, const glm::vec3& size,
+                                  bool trigger = false) {
         engine::GameObject* g = world.CreateObject(name);
         g->transform().SetPosition(position);
         auto* box = g->AddComponent<engine::BoxCollider>();

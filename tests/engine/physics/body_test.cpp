@@ -53,7 +53,8 @@ TEST_F(BodyTest, SameInputsGiveTheSameResult) {
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->size = {40, 1, 40};
         std::vector<engine::GameObject*> boxes;
-        for (int i = 0; i < 12; ++i) boxes.push_back(make("b", {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}, 1.0f + i));
+        for (int i = 0; i < 12; ++i)
+            boxes.push_back(make("b", {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}, 1.0f + i));
         boxes[0]->GetComponent<Rigidbody>()->SetVelocity({2, 0, 1});
         testing_support::StepSeconds(w, 4.0);
         std::vector<glm::vec3> out;
@@ -266,13 +267,42 @@ TEST_P(RayOnBox, DistanceAndNormalAreExact) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RayOnBox,
     ::testing::Values(
-        RayOnBoxCase{"DownOntoALargeSlab", {0, -0.5f, 0}, {400, 1, 400}, {0, 0, 0}, {123.4f, 0.8f, -77.0f}, {0, -1, 0},
-                     true, 0.8f, {0, 1, 0}},
-        RayOnBoxCase{"OntoATurnedBoxSide", {0, 0, 10}, {2, 2, 2}, {0, 45, 0}, {0.3f, 0, 0}, {0, 0, 1}, true,
-                     10.3f - std::sqrt(2.0f), {0.70710678f, 0, -0.70710678f}},
-        RayOnBoxCase{"ParallelBesideTheBoxMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 1.5f, 0}, {0, 0, 1}, false, 0,
+        RayOnBoxCase{"DownOntoALargeSlab",
+                     {0, -0.5f, 0},
+                     {400, 1, 400},
+                     {0, 0, 0},
+                     {123.4f, 0.8f, -77.0f},
+                     {0, -1, 0},
+                     true,
+                     0.8f,
+                     {0, 1, 0}},
+        RayOnBoxCase{"OntoATurnedBoxSide",
+                     {0, 0, 10},
+                     {2, 2, 2},
+                     {0, 45, 0},
+                     {0.3f, 0, 0},
+                     {0, 0, 1},
+                     true,
+                     10.3f - std::sqrt(2.0f),
+                     {0.70710678f, 0, -0.70710678f}},
+        RayOnBoxCase{"ParallelBesideTheBoxMisses",
+                     {0, 0, 10},
+                     {2, 2, 2},
+                     {0, 0, 0},
+                     {0, 1.5f, 0},
+                     {0, 0, 1},
+                     false,
+                     0,
                      {0, 0, 0}},
-        RayOnBoxCase{"PointingAwayMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, -1}, false, 0, {0, 0, 0}},
-        RayOnBoxCase{"OntoATiltedSlab", {0, 0, 0}, {20, 1, 20}, {0, 0, 30}, {0, 5, 0}, {0, -1, 0}, true,
-                     5.0f - 0.5f / std::cos(glm::radians(30.0f)), {-0.5f, 0.8660254f, 0}}),
+        RayOnBoxCase{
+            "PointingAwayMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, -1}, false, 0, {0, 0, 0}},
+        RayOnBoxCase{"OntoATiltedSlab",
+                     {0, 0, 0},
+                     {20, 1, 20},
+                     {0, 0, 30},
+                     {0, 5, 0},
+                     {0, -1, 0},
+                     true,
+                     5.0f - 0.5f / std::cos(glm::radians(30.0f)),
+                     {-0.5f, 0.8660254f, 0}}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -43,11 +43,13 @@ protected:
         anim = world.CreateObject("Animated", &panel->transform())->AddComponent<Animator>();
         // Built before Awake, as content would.
         AnimatorState show{"Show"};
-        show.tracks.push_back({Ref<GameObject>(panel), AnimProperty::Scale, {0, 0, 1, 0}, {1, 1, 1, 0}, false, 0.25f, 0.5f});
+        show.tracks.push_back(
+            {Ref<GameObject>(panel), AnimProperty::Scale, {0, 0, 1, 0}, {1, 1, 1, 0}, false, 0.25f, 0.5f});
         show.events.push_back({-1, {Ref<GameObject>(panel), "", "OnShowFinished", {}}});
         show.next = "Idle";
         AnimatorState hide{"Hide"};
-        hide.tracks.push_back({Ref<GameObject>(panel), AnimProperty::Alpha, {1, 0, 0, 0}, {0, 0, 0, 0}, false, 0, 0.25f});
+        hide.tracks.push_back(
+            {Ref<GameObject>(panel), AnimProperty::Alpha, {1, 0, 0, 0}, {0, 0, 0, 0}, false, 0, 0.25f});
         hide.events.push_back({-1, {Ref<GameObject>(panel), "", "OnHideFinished", {}}});
         AnimatorState idle{"Idle"};
         anim->states = {show, hide, idle};
@@ -197,8 +199,9 @@ TEST_F(ScreenFromContent, ReportsActionsThatNameNothing) {
 }
 
 TEST(UiContent, EveryUiComponentIsRegistered) {
-    for (const char* name : {"RectTransform", "Canvas", "CanvasGroup", "Image", "Text", "Button", "Slider", "EventTrigger",
-                             "HorizontalLayoutGroup", "VerticalLayoutGroup", "GridLayoutGroup", "LayoutElement",
-                             "ContentSizeFitter", "ScrollRect", "RectMask2D", "Animator", "WorldLabel"})
+    for (const char* name :
+         {"RectTransform", "Canvas", "CanvasGroup", "Image", "Text", "Button", "Slider", "EventTrigger",
+          "HorizontalLayoutGroup", "VerticalLayoutGroup", "GridLayoutGroup", "LayoutElement", "ContentSizeFitter",
+          "ScrollRect", "RectMask2D", "Animator", "WorldLabel"})
         EXPECT_NE(ComponentRegistry::Find(name), nullptr) << name;
 }

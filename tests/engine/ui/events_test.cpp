@@ -19,8 +19,10 @@ protected:
 TEST_F(Routing, PressDragAndEndGoToTheWheelHandlers) {
     GameObject* wheel = Element("Wheel", canvas, {0, 0}, {300, 300});  // centre (960, 540)
     auto* trigger = wheel->AddComponent<EventTrigger>();
-    trigger->AddListener(PointerEventKind::Down, [&](PointerEventData& d) { log.push_back("down " + std::to_string(int(d.position.x))); });
-    trigger->AddListener(PointerEventKind::Drag, [&](PointerEventData& d) { log.push_back("drag " + std::to_string(int(d.position.x))); });
+    trigger->AddListener(PointerEventKind::Down,
+                         [&](PointerEventData& d) { log.push_back("down " + std::to_string(int(d.position.x))); });
+    trigger->AddListener(PointerEventKind::Drag,
+                         [&](PointerEventData& d) { log.push_back("drag " + std::to_string(int(d.position.x))); });
     trigger->AddListener(PointerEventKind::EndDrag, [&](PointerEventData&) { log.push_back("end"); });
 
     input.TouchDown(0, {1000, 600});

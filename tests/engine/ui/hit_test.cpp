@@ -32,27 +32,39 @@ TEST_F(HitTesting, TopmostTargetThroughNestedRectsAndGroups) {
         {"parent around the child", [] {}, {300, 540}, "Panel"},
         {"outside everything", [] {}, {100, 100}, nullptr},
         {"edge is inside", [] {}, {760, 590}, "Button"},
-        {"child not a raycast target", [this] { button->GetComponent<Image>()->raycastTarget = false; }, {660, 540}, "Panel"},
+        {"child not a raycast target",
+         [this] { button->GetComponent<Image>()->raycastTarget = false; },
+         {660, 540},
+         "Panel"},
         {"group not blocking", [this] { group->blocksRaycasts = false; }, {660, 540}, nullptr},
         {"group transparent still blocks", [this] { group->alpha = 0; }, {660, 540}, "Button"},
         {"inactive child", [this] { button->SetActive(false); }, {660, 540}, "Panel"},
         {"disabled graphic", [this] { button->GetComponent<Image>()->SetEnabled(false); }, {660, 540}, "Panel"},
         {"scaled-down child", [this] { button->transform().SetLocalScale({0.5f, 0.5f, 1}); }, {740, 540}, "Panel"},
         {"rotated child", [this] { button->GetComponent<RectTransform>()->SetRotation(90); }, {660, 620}, "Button"},
-        {"later sibling on top", [this] {
+        {"later sibling on top",
+         [this] {
              GameObject* cover = Element("Cover", canvas, {-300, 0}, {50, 50});
              (void)cover;
-         }, {660, 540}, "Cover"},
-        {"overlap with a later canvas", [this] {
+         },
+         {660, 540},
+         "Cover"},
+        {"overlap with a later canvas",
+         [this] {
              GameObject* top = MakeCanvas();
              top->GetComponent<Canvas>()->sortingOrder = 5;
              Element("Popup", top, {0, 0}, {1920, 1080});
              canvas->GetComponent<Canvas>()->sortingOrder = 0;
-         }, {660, 540}, "Popup"},
-        {"child group ignoring a non-blocking parent", [this] {
+         },
+         {660, 540},
+         "Popup"},
+        {"child group ignoring a non-blocking parent",
+         [this] {
              group->blocksRaycasts = false;
              button->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-         }, {660, 540}, "Button"},
+         },
+         {660, 540},
+         "Button"},
     };
     for (const Case& c : cases) {
         // Every case on a tree of its own.

@@ -35,8 +35,8 @@ struct VehicleFixture : ::testing::Test {
 
     // Builds a vehicle template; the test drives it through its input fields.
     engine::GameObject* Spawn(const char* name, const glm::vec3& at = glm::vec3(0.0f), float yawDegrees = 0) {
-        engine::GameObject* g = engine::Content::Instantiate(
-            world, name, at, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
+        engine::GameObject* g =
+            engine::Content::Instantiate(world, name, at, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
         EXPECT_NE(g, nullptr);
         EXPECT_TRUE(engine::Content::Issues().empty()) << engine::Content::Issues().front().message;
         return g;
@@ -52,7 +52,8 @@ struct VehicleFixture : ::testing::Test {
     void Seconds(double s) { testing_support::StepSeconds(world, s); }
 
     // Steps until pred holds or the time runs out; returns whether it held.
-    template <class P> bool SecondsUntil(double limit, P&& pred) {
+    template <class P>
+    bool SecondsUntil(double limit, P&& pred) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
             world.Step(testing_support::kFrame);
             if (pred()) return true;

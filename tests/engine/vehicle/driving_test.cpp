@@ -55,7 +55,8 @@ TEST_P(RestTest, AtRestItNeitherCreepsNorJitters) {
     EXPECT_LT(truck->speed(), 0.05f);
 }
 INSTANTIATE_TEST_SUITE_P(Slopes, RestTest,
-                         ::testing::Values(RestCase{0, true}, RestCase{0, false}, RestCase{8, true}, RestCase{8, false}));
+                         ::testing::Values(RestCase{0, true}, RestCase{0, false}, RestCase{8, true},
+                                           RestCase{8, false}));
 
 TEST_F(DrivingTest, AcceleratesToAndHoldsTopSpeedAndFollowsTheCap) {
     Ground();
@@ -108,7 +109,8 @@ TEST_F(DrivingTest, FullLockGivesTheExpectedTurningCircle) {
         engine::GameObject* ground = w.CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->size = {2000, 1, 2000};
-        engine::GameObject* g = engine::Content::Instantiate(w, "vehicles/truck", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+        engine::GameObject* g =
+            engine::Content::Instantiate(w, "vehicles/truck", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         VehicleController* truck = engine::vehicle::PlayerVehicle::FindController(*g);
         truck->externalController = true;
         truck->topSpeed = 8;

@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "tests/support/TempDir.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 #include <mutex>
 
 namespace {

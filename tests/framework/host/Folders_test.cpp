@@ -12,12 +12,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempDir;
 using Talvex::FolderOptions;
 using Talvex::ResolveFolders;
+using testing_support::TempDir;
 
 mode_t Mode(const fs::path& p) {
-    struct stat st {};
+    struct stat st{};
     ::stat(p.c_str(), &st);
     return st.st_mode & 0777;
 }

@@ -45,7 +45,8 @@ private:
 };
 
 // One kind per tag: the registry holds one instance per kind.
-template <int Tag> struct Sync : SyncService {
+template <int Tag>
+struct Sync : SyncService {
     using SyncService::SyncService;
 };
 

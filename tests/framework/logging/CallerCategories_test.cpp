@@ -15,7 +15,8 @@ struct ConsentService {
         return [] { return std::source_location::current(); }();
     }
 };
-template <class T> struct Box {
+template <class T>
+struct Box {
     std::source_location Put(T) { return std::source_location::current(); }
 };
 }  // namespace Talvex::Privacy

@@ -4,8 +4,8 @@
 
 #include "tests/framework/logging/LogCapture.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using namespace logging_test;
@@ -42,8 +42,10 @@ TEST(LoggerConcurrency, MessagesKeepFlowingWhileConfigurationsChange) {
                 args.format = "{0}";
                 args.arg1 = value;
                 args.argsCount = 1;
-                if (i % 2 == 0) logger.Log("message", static_cast<std::uint32_t>(t), Severity::Warning);
-                else logger.LogFormat(args, 0, Severity::Error);
+                if (i % 2 == 0)
+                    logger.Log("message", static_cast<std::uint32_t>(t), Severity::Warning);
+                else
+                    logger.LogFormat(args, 0, Severity::Error);
             }
         });
     }

@@ -43,18 +43,10 @@ TEST(Facade, EveryFormReachesTheOutputWithItsSeverityAndPriority) {
 
     const auto records = capture.output().Records();
     const std::vector<std::tuple<std::string, std::uint32_t, Severity>> expected = {
-        {"plain", 0, Severity::Info},
-        {"priority", 7, Severity::Warning},
-        {"context", 0, Severity::Error},
-        {"both", 3, Severity::Info},
-        {"built", 0, Severity::Warning},
-        {"built with priority", 9, Severity::Error},
-        {"1+2=3", 0, Severity::Info},
-        {"p=four", 4, Severity::Warning},
-        {"ctx 1.5", 0, Severity::Error},
-        {"abc4", 5, Severity::Info},
-        {"ten=10", 0, Severity::Info},
-        {"unformatted {0}", 0, Severity::Warning},
+        {"plain", 0, Severity::Info}, {"priority", 7, Severity::Warning}, {"context", 0, Severity::Error},
+        {"both", 3, Severity::Info},  {"built", 0, Severity::Warning},    {"built with priority", 9, Severity::Error},
+        {"1+2=3", 0, Severity::Info}, {"p=four", 4, Severity::Warning},   {"ctx 1.5", 0, Severity::Error},
+        {"abc4", 5, Severity::Info},  {"ten=10", 0, Severity::Info},      {"unformatted {0}", 0, Severity::Warning},
     };
     ASSERT_EQ(records.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

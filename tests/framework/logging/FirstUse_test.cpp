@@ -5,8 +5,8 @@
 
 #include "tests/framework/logging/LogCapture.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using namespace logging_test;

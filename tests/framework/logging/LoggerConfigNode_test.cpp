@@ -9,8 +9,8 @@
 #include "tests/framework/logging/LogCapture.h"
 #include "tests/support/TempDir.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 using namespace logging_test;
 using Talvex::BuildKind;

@@ -107,7 +107,8 @@ TEST_F(LoggerTest, CategoriesAreIgnoredWhenAutogenerationIsOff) {
 }
 
 TEST_F(LoggerTest, TypeFilterOfTheConfigurationComesFirst) {
-    logger_.AddConfig(std::make_shared<TestConfig>("Tests.First", Talvex::FilteredLogger::EvaluateSeverityFilter({true, false, true})));
+    logger_.AddConfig(std::make_shared<TestConfig>(
+        "Tests.First", Talvex::FilteredLogger::EvaluateSeverityFilter({true, false, true})));
     logger_.Log("i", 0, Severity::Info);
     logger_.Log("w", 0, Severity::Warning);
     logger_.Log("e", 0, Severity::Error);
@@ -208,7 +209,8 @@ TEST_F(LoggerTest, OutputsOfOneClassAreSharedAndMissingOutputsReceiveNothing) {
 
 TEST_F(LoggerTest, BuildersRunOncePerAcceptingOutputOnly) {
     logger_.AddConfig(std::make_shared<TestConfig>("Tests.First", Talvex::FilteredLogger::kAllTypesFilter, true));
-    logger_.AddConfig(std::make_shared<TestConfig>("Tests.Second", Talvex::FilteredLogger::EvaluateSeverityFilter(false, false, true)));
+    logger_.AddConfig(std::make_shared<TestConfig>("Tests.Second",
+                                                   Talvex::FilteredLogger::EvaluateSeverityFilter(false, false, true)));
     int calls = 0;
     auto builder = [&calls] {
         ++calls;
@@ -221,7 +223,8 @@ TEST_F(LoggerTest, BuildersRunOncePerAcceptingOutputOnly) {
     EXPECT_EQ(first_->Messages(), (std::vector<std::string>{"built", "built"}));
     EXPECT_EQ(second_->Messages(), std::vector<std::string>{"built"});
 
-    auto onlyErrors = std::make_shared<TestConfig>("Tests.First", Talvex::FilteredLogger::EvaluateSeverityFilter(false, false, true), true);
+    auto onlyErrors = std::make_shared<TestConfig>(
+        "Tests.First", Talvex::FilteredLogger::EvaluateSeverityFilter(false, false, true), true);
     Logger errorsOnly;
     errorsOnly.AddConfig(onlyErrors);
     errorsOnly.Log(builder, 0, Severity::Warning);
@@ -237,9 +240,11 @@ struct CountedText {
 };
 
 TEST_F(LoggerTest, FormatIsBuiltOnlyWhenAnOutputAcceptsIt) {
-    auto config = std::make_shared<TestConfig>("Tests.First", Talvex::FilteredLogger::EvaluateSeverityFilter(false, true, true), true);
+    auto config = std::make_shared<TestConfig>("Tests.First",
+                                               Talvex::FilteredLogger::EvaluateSeverityFilter(false, true, true), true);
     logger_.AddConfig(config);
-    logger_.AddConfig(std::make_shared<TestConfig>("Tests.Second", Talvex::FilteredLogger::EvaluateSeverityFilter(false, true, false)));
+    logger_.AddConfig(std::make_shared<TestConfig>("Tests.Second",
+                                                   Talvex::FilteredLogger::EvaluateSeverityFilter(false, true, false)));
     int calls = 0;
     const CountedText counted{&calls};
     MessageArgs args;
@@ -264,8 +269,10 @@ TEST_F(LoggerTest, CanDisplayLogUsesTheDefaultOrTheNamedConfiguration) {
     const Talvex::FilteredLogger::CategoryNames* categories = nullptr;
     EXPECT_TRUE(logger_.CanDisplayLog(0, Severity::Info, categories));  // no default configuration yet
 
-    auto errorsOnly = std::make_shared<TestConfig>("Tests.First", Talvex::FilteredLogger::EvaluateSeverityFilter(false, false, true), true);
-    auto infos = std::make_shared<TestConfig>("Tests.Second", Talvex::FilteredLogger::EvaluateSeverityFilter(true, false, false));
+    auto errorsOnly = std::make_shared<TestConfig>(
+        "Tests.First", Talvex::FilteredLogger::EvaluateSeverityFilter(false, false, true), true);
+    auto infos = std::make_shared<TestConfig>("Tests.Second",
+                                              Talvex::FilteredLogger::EvaluateSeverityFilter(true, false, false));
     logger_.AddConfig(infos);
     logger_.AddConfig(errorsOnly);
     EXPECT_FALSE(logger_.CanDisplayLog(0, Severity::Info, categories));

@@ -81,7 +81,12 @@ TEST(CInvoker, CallsSurviveASceneLoadButNotTheirOwner) {
     int plain = 0, owned = 0;
     const double scheduledAt = world.time().realtimeSinceStartup;
     double ranAt = 0;
-    Talvex::CInvoker::InvokeDelayed([&] { ++plain; ranAt = world.time().realtimeSinceStartup; }, 3.0f);
+    Talvex::CInvoker::InvokeDelayed(
+        [&] {
+            ++plain;
+            ranAt = world.time().realtimeSinceStartup;
+        },
+        3.0f);
     Talvex::CInvoker::InvokeDelayed(thing, [&] { ++owned; }, 3.0f);
     world.LoadScene("scenes/s");
     StepFrames(world, 4 * 60);
@@ -95,10 +100,12 @@ TEST(CInvoker, ACallMayScheduleAnotherForALaterFrame) {
     World world;
     world.Step(1.0 / 60);
     std::vector<std::int64_t> frames;
-    Talvex::CInvoker::InvokeDelayed([&] {
-        frames.push_back(world.time().frameCount);
-        Talvex::CInvoker::InvokeDelayed([&] { frames.push_back(world.time().frameCount); }, 0.0f);
-    }, 0.0f);
+    Talvex::CInvoker::InvokeDelayed(
+        [&] {
+            frames.push_back(world.time().frameCount);
+            Talvex::CInvoker::InvokeDelayed([&] { frames.push_back(world.time().frameCount); }, 0.0f);
+        },
+        0.0f);
     StepFrames(world, 3);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1], frames[0] + 1);

@@ -3,8 +3,8 @@
 #include "framework/utility/ThreadExceptions.h"
 #include "tests/framework/logging/LogCapture.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using namespace logging_test;
@@ -70,7 +70,8 @@ TEST_F(ThreadUtilityTest, ConcurrentPostsAllRunExactlyOnceInPerThreadOrder) {
         workers.emplace_back([&, t] {
             ready.fetch_add(1);
             while (ready.load() < kThreads) std::this_thread::yield();
-            for (int i = 0; i < kPosts; ++i) ThreadUtility::ExecuteOnMainThread([&seen, t, i] { seen[t].push_back(i); });
+            for (int i = 0; i < kPosts; ++i)
+                ThreadUtility::ExecuteOnMainThread([&seen, t, i] { seen[t].push_back(i); });
         });
     }
     // Dispatch while the workers post: every callback lands in exactly one dispatch.
@@ -132,8 +133,8 @@ TEST_F(ThreadUtilityTest, WorkerResultsAreLoggedAndTheCallbackRunsOnTheWorker) {
     for (const auto& c : cases) {
         capture_.output().Clear();
         std::thread::id callbackThread;
-        auto worker = ThreadUtility::RunMethodInThread({c.name, c.target},
-                                                       [&] { callbackThread = std::this_thread::get_id(); });
+        auto worker =
+            ThreadUtility::RunMethodInThread({c.name, c.target}, [&] { callbackThread = std::this_thread::get_id(); });
         EXPECT_EQ(worker.Name(), c.name);
         worker.Join();
         EXPECT_FALSE(worker.IsAlive());
@@ -201,9 +202,11 @@ TEST_F(ThreadUtilityTest, AsyncTargetsAreAwaitedOnTheWorker) {
 
 TEST_F(ThreadUtilityTest, WorkerResultReachesTheMainThreadThroughTheDispatcher) {
     int result = 0;
-    ThreadUtility::RunMethodInThread({"Compute", [&result] {
+    ThreadUtility::RunMethodInThread({"Compute",
+                                      [&result] {
                                           const int computed = 6 * 7;
-                                          ThreadUtility::ExecuteOnMainThread([&result, computed] { result = computed; });
+                                          ThreadUtility::ExecuteOnMainThread(
+                                              [&result, computed] { result = computed; });
                                       }})
         .Join();
     EXPECT_EQ(result, 0);

@@ -142,7 +142,7 @@ TEST_F(LevelFixture, AlternateFirstLevelsReplaceOnlyTheLevelsTheyCover) {
         int alts;
         const char* expected;
     };
-    const Case cases[] = {{0, true, 3, "A0"}, {2, true, 3, "A2"}, {3, true, 3, "L3"},
+    const Case cases[] = {{0, true, 3, "A0"},  {2, true, 3, "A2"}, {3, true, 3, "L3"},
                           {1, false, 3, "L1"}, {0, true, 0, "L0"}, {8, true, 3, "A0"}};  // 8 wraps to 0 with 8 levels
     for (const Case& c : cases) {
         World w;

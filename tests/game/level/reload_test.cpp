@@ -14,7 +14,8 @@ namespace {
 
 int CountStarts() {
     int n = 0;
-    for (const auto& e : Zentari::HyperCasual::AnalyticsManager::RecordedEvents()) n += e.parameters.at("State_") == "Start";
+    for (const auto& e : Zentari::HyperCasual::AnalyticsManager::RecordedEvents())
+        n += e.parameters.at("State_") == "Start";
     return n;
 }
 

@@ -65,7 +65,8 @@ TEST_F(WheelFixture, TurningAngles) {
         EXPECT_NEAR(wheel->steeringWheelAngle, c.angle, 0.01f) << c.drag;
         EXPECT_FLOAT_EQ(wheel->input, c.input) << c.drag;
         EXPECT_FLOAT_EQ(vehicle::PlayerInput::steeringWheelInput(), c.input);
-        EXPECT_NEAR(std::remainder(wheel->steeringWheelRect->rotation() + c.angle, 360.0f), 0.0f, 0.01f);  // read back mod 360
+        EXPECT_NEAR(std::remainder(wheel->steeringWheelRect->rotation() + c.angle, 360.0f), 0.0f,
+                    0.01f);  // read back mod 360
     }
 }
 

@@ -50,10 +50,8 @@ TEST_F(ParkingFixture, HeadingTable) {
     const Case cases[] = {
         {TruckParkType::REVERSE_ONLY, 10, true, false, false},   // a = 0.985
         {TruckParkType::REVERSE_ONLY, 25, false, false, false},  // a = 0.906
-        {TruckParkType::REVERSE_ONLY, 190, false, true, false},
-        {TruckParkType::REVERSE_ONLY, 90, false, false, false},
-        {TruckParkType::BOTH, 180, true, false, false},
-        {TruckParkType::BOTH, 5, true, false, true},
+        {TruckParkType::REVERSE_ONLY, 190, false, true, false}, {TruckParkType::REVERSE_ONLY, 90, false, false, false},
+        {TruckParkType::BOTH, 180, true, false, false},         {TruckParkType::BOTH, 5, true, false, true},
         {TruckParkType::BOTH, 155, false, false, false},
     };
     for (const Case& c : cases) {

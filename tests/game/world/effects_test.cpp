@@ -182,7 +182,7 @@ TEST(C_HapticTouch, PatternsAreRecordedUnlessTheSettingSwitchesThemOff) {
     std::vector<HapticPattern> got;
     for (const HapticEvent& e : HapticsSystem::Of(world).events()) got.push_back(e.pattern);
     EXPECT_EQ(got, (std::vector<HapticPattern>{HapticPattern::Default, HapticPattern::Medium, HapticPattern::Light,
-                                                HapticPattern::Success, HapticPattern::Failure}));
+                                               HapticPattern::Success, HapticPattern::Failure}));
 
     Settings::Get().SetInt("haptics_enabled", 0);
     game::C_HapticTouch::FailVibration();
