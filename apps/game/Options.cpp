@@ -1,26 +1,103 @@
 #include "apps/game/Options.h"
 
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
-namespace app {
+#include "game/level/LevelManager.h"
 
-std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+namespace app {
+namespace {
+
+// A message on one line, whatever the user typed into it.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    return out;
+}
+
+// A whole number in plain decimal digits (a sign only for negative numbers) from lo to hi.
+template <class T>
+std::optional<T> WholeNumber(const std::string& text, T lo, T hi) {
+    T value{};
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (text.empty() || error != std::errc{} || end != last || value < lo || value > hi) return std::nullopt;
+    return value;
+}
+
+// A numeric option, read as text so that every bad value gets the same plain message.
+struct Number {
+    const char* name;
+    std::string text;
+    CLI::Option* option = nullptr;
+};
+
+template <class T>
+bool Read(const Number& option, T lo, T hi, std::optional<T>& out, std::string& error) {
+    if (option.option->count() == 0) return true;
+    out = WholeNumber(option.text, lo, hi);
+    if (!out) error = fmt::format("{}: '{}' is not a whole number from {} to {}", option.name, option.text, lo, hi);
+    return out.has_value();
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* errors) {
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    constexpr std::uint64_t kMaxSeed = std::numeric_limits<std::uint64_t>::max();
+    Number frames{"--frames", {}}, level{"--level", {}}, levels{"--levels", {}}, seed{"--seed", {}};
+
     CLI::App cli{"truckpark — park the truck"};
     cli.add_flag("--headless", out.headless, "run without a window");
     cli.add_flag("--autoplay", out.autoplay, "let the built-in driver play");
-    cli.add_option("--frames", out.frames, "stop after N frames")->check(CLI::PositiveNumber);
-    cli.add_option("--level", out.level, "start at level N (1-based)")->check(CLI::PositiveNumber);
-    cli.add_option("--levels", out.levels, "autoplay: play N levels")->check(CLI::PositiveNumber);
-    cli.add_option("--data-dir", out.dataDir, "where progress is stored");
-    cli.add_option("--screenshot", out.screenshot, "write the last frame to this PNG file");
-    cli.add_option("--scene", out.scene, "scene to load (under content/)");
-    cli.add_option("--seed", out.seed, "seed of the random source");
+    auto number = [&](Number& option, const std::string& help) {
+        option.option = cli.add_option(option.name, option.text, help)->type_name("N");
+    };
+    number(frames, "stop after N frames (1 or more)");
+    number(level, fmt::format("start at level N (1 to {})", game::LevelManager::kMaxLevelNumber));
+    number(levels, "autoplay: play N levels (1 or more)");
+    number(seed, fmt::format("seed of the random source (0 to {})", kMaxSeed));
+    CLI::Option* dataDir = cli.add_option("--data-dir", out.dataDir, "where progress is stored")->type_name("DIR");
+    CLI::Option* screenshot =
+        cli.add_option("--screenshot", out.screenshot, "write the last frame to this PNG file")->type_name("FILE");
+    CLI::Option* scene = cli.add_option("--scene", out.scene, "scene to load (under content/)")->type_name("NAME");
+
+    std::string error;
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
     }
-    return std::nullopt;
+
+    if (error.empty()) {
+        std::optional<std::uint64_t> seedValue;
+        // The first bad value is the one reported.
+        (void)(Read(frames, 1, kMaxInt, out.frames, error) &&
+               Read(level, 1, game::LevelManager::kMaxLevelNumber, out.level, error) &&
+               Read(levels, 1, kMaxInt, out.levels, error) && Read(seed, std::uint64_t{0}, kMaxSeed, seedValue, error));
+        if (seedValue) out.seed = *seedValue;
+    }
+    if (error.empty()) {
+        // An empty text would quietly mean "the default".
+        if (dataDir->count() > 0 && out.dataDir.empty())
+            error = "--data-dir: needs a folder";
+        else if (screenshot->count() > 0 && out.screenshot.empty())
+            error = "--screenshot: needs a file";
+        else if (scene->count() > 0 && out.scene.empty())
+            error = "--scene: needs a scene name";
+    }
+    if (error.empty()) return std::nullopt;
+    std::fprintf(errors, "truckpark: %s (see --help)\n", OneLine(error).c_str());
+    return kBadArguments;
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,12 @@ struct Options {
     std::uint64_t seed = 1;
 };
 
-// Parses the command line; returns an exit code when the program should stop
-// (help shown: 0, bad arguments: 2).
-std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+// The exit code for a command line the program cannot run.
+inline constexpr int kBadArguments = 2;
+
+// Parses the command line; returns an exit code when the program should stop:
+// 0 once the help is shown, kBadArguments for an unknown option, a missing
+// value or any value out of its range (each told on one line of `errors`).
+std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* errors = stderr);
 
 }  // namespace app

@@ -1,8 +1,8 @@
 // The game program. By default it opens the window and runs at the display's
-// pace; --headless runs without one on a virtual clock, as fast as the
-// machine allows. --autoplay lets the built-in driver play (one line per
-// level, then a summary); --screenshot FILE --frames N draws N frames and
-// writes the last one.
+// pace (60 frames a second without vsync); --headless runs without one on a
+// virtual clock of 1/60 s frames, as fast as the machine allows. --autoplay
+// lets the built-in driver play (one line per level, then a summary);
+// --screenshot FILE --frames N draws N frames and writes the last one.
 //
 // Exit codes: 0 done (every autoplayed level won); 1 an autoplayed level was
 // lost, or the screenshot could not be written; 2 bad arguments; 3 no window
@@ -16,11 +16,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderApp.h"
 #include "engine/ui/UISystem.h"
+#include "game/level/LevelManager.h"
 
 namespace {
 
-// Headless frames match the physics step: one fixed step per frame, no idle frames between.
-constexpr double kFrame = 1.0 / 50.0;
+// Headless frames are the game's own frames (the window targets the same rate); the physics
+// steps at its fixed 50 Hz within them.
+constexpr double kFrame = 1.0 / game::LevelManager::kTargetFrameRate;
 
 int RunHeadless(app::GameRun& run, const app::Options& options) {
     if (options.autoplay) {
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
     if (auto exit = app::ParseOptions(argc, argv, options)) return *exit;
     if (!options.screenshot.empty() && options.headless) {
         std::fprintf(stderr, "truckpark: --screenshot needs the window; leave out --headless\n");
-        return 2;
+        return app::kBadArguments;
     }
 
     app::GameRun run(options);

@@ -30,7 +30,7 @@ ControlTypes GameManager::controlTypesSave() {
     return stored == 1 ? ControlTypes::SIMULATION : ControlTypes::ARCADE;
 }
 
-void GameManager::SetControlTypesSave(ControlTypes type) {
+void GameManager::controlTypesSave(ControlTypes type) {
     engine::Settings::Get().SetInt(kControlTypeKey, static_cast<int>(type));
 }
 

@@ -23,9 +23,9 @@ public:
     static void SetControlType(ControlTypes type);
     static std::string_view ControlTypeName(ControlTypes type);
 
-    // The saved control type under "control.Type" (0 = ARCADE, 1 = SIMULATION).
+    // The saved control type under "control.Type" (0 = ARCADE, 1 = SIMULATION): read, and written.
     static ControlTypes controlTypesSave();
-    static void SetControlTypesSave(ControlTypes type);
+    static void controlTypesSave(ControlTypes type);
 
 private:
     static ControlTypes _controlType;

@@ -1,5 +1,7 @@
 #include "game/level/LevelManager.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -55,14 +57,15 @@ void LevelManager::Start() {
     if (testLevelActive()) {
         currentLevel = testIndex;
     } else if (store.HasKey(levelsId)) {
-        currentLevel = store.GetInt(levelsId, 0);
+        currentLevel = SaturatedIndex(store.GetInt(levelsId, 0));
     } else {
         currentLevel = 0;
         SaveLevelProgress();
     }
     LoadLevel(currentLevel);
 
-    int level = testLevelActive() ? testIndex : store.GetInt(levelsId, 0);
+    // Read again (the first start has just written it); a value past the last index was reported above.
+    int level = testLevelActive() ? testIndex : std::min(store.GetInt(levelsId, 0), kMaxLevelIndex);
     if (level < 0) level = 0;  // already reported by LoadLevel
     startValue = (level / kStripGroup) * kStripGroup;
     levelHere = level;
@@ -105,8 +108,18 @@ void LevelManager::LoadLevel(int levelNumber) {
     onLevelLoaded.Raise();
 }
 
+int LevelManager::SaturatedIndex(int stored) {
+    if (stored <= kMaxLevelIndex) return stored;
+    engine::Log::Warning("LevelManager: stored level index {} is past the last one; playing index {}", stored,
+                         kMaxLevelIndex);
+    return kMaxLevelIndex;
+}
+
 void LevelManager::IncreaseLevel() {
-    currentLevel += 1;
+    if (currentLevel < kMaxLevelIndex)
+        currentLevel += 1;
+    else
+        engine::Log::Warning("LevelManager: the level index is at its largest ({}) and stays there", currentLevel);
     if (testLevelActive()) return;
     SaveLevelProgress();
     onProgressLevel.Raise();
@@ -138,7 +151,8 @@ void LevelManager::UpdateCanvas(int /*levelNumber*/) {
     if (!refs) return;
     const size_t cells = refs->levelProgressionImages.size();
     for (size_t i = 0; i < cells; ++i) {
-        const int b = startValue + static_cast<int>(i);
+        // Wide: the last group's cells run past the largest int.
+        const long long b = static_cast<long long>(startValue) + static_cast<long long>(i);
         engine::ui::Text* label = i < refs->levelProgressionText.size() ? refs->levelProgressionText[i].get() : nullptr;
         engine::ui::Image* image = refs->levelProgressionImages[i].get();
         if (label) {
@@ -151,7 +165,8 @@ void LevelManager::UpdateCanvas(int /*levelNumber*/) {
 
         // The last cell stands for the group's milestone.
         if (label) label->SetText("");
-        const int group = b < static_cast<int>(levels.size()) ? startValue / kStripGroup : levelOrig / kStripGroup;
+        const int group =
+            b < static_cast<long long>(levels.size()) ? startValue / kStripGroup : levelOrig / kStripGroup;
         if (image) {
             if (group >= 0 && static_cast<size_t>(group) < level5PlusImage.size())
                 image->sprite = level5PlusImage[static_cast<size_t>(group)];

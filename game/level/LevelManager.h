@@ -2,6 +2,7 @@
 // The level of this scene load: reads the stored level index, creates that
 // level's template, keeps the five-cell progress strip, and advances or keeps
 // the stored index (progress is never applied in place: the scene reloads).
+#include <limits>
 #include <string>
 #include <utility>  // engine/core/Notification.h uses std::exchange
 #include <vector>
@@ -18,7 +19,7 @@ namespace game {
 class LevelManager : public engine::Component {
 public:
     static engine::Ref<LevelManager> instance;
-    // The 0-based level index of this run (not wrapped).
+    // The 0-based level index of this run (not wrapped; at most kMaxLevelIndex).
     static int currentLevel;
     static engine::Notification<> onLevelLoaded;
     static engine::Notification<> onProgressLevel;
@@ -51,10 +52,15 @@ public:
 
     static constexpr int kStripGroup = 5;
     static constexpr int kTargetFrameRate = 60;
+    // The index stops growing here, so that every level's 1-based number (index + 1) is an int.
+    static constexpr int kMaxLevelIndex = std::numeric_limits<int>::max() - 1;
+    static constexpr int kMaxLevelNumber = kMaxLevelIndex + 1;
 
 private:
     // TestLevel as a 0-based index, guarded against values below 1.
     int TestLevelIndex() const;
+    // A stored index, brought down to kMaxLevelIndex (with a warning) when past it.
+    static int SaturatedIndex(int stored);
     engine::Ref<engine::GameObject> levelObject_;
 };
 

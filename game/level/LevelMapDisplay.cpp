@@ -14,7 +14,7 @@
 namespace game {
 
 engine::Ref<LevelMapDisplay> LevelMapDisplay::instance;
-int LevelMapDisplay::lastDisplayIndex = -1;
+LevelDisplay LevelMapDisplay::lastDisplay;
 
 namespace {
 const bool structRegistered = engine::RegisterStruct<LevelDisplay>("LevelDisplay")
@@ -93,7 +93,7 @@ std::pair<int, int> LevelMapDisplay::DisplaysFor(const std::vector<LevelDisplay>
 void LevelMapDisplay::Refresh() {
     const int c = LevelManager::currentLevel;
     const auto [newest, last] = DisplaysFor(levelDisplays, c);
-    lastDisplayIndex = last;
+    lastDisplay = last >= 0 ? levelDisplays[static_cast<size_t>(last)] : LevelDisplay{};
 
     engine::GameObject* camObject = cam ? &cam->gameObject() : nullptr;
     if (camObject && last >= 0 && levelDisplays[static_cast<size_t>(last)].camTarget) {
@@ -111,7 +111,7 @@ void LevelMapDisplay::Refresh() {
     if (hud) hud->SetActive(false);
     if (levelContainer) levelContainer->SetActive(true);
     if (cam) cam->SetEnabled(true);
-    lastDisplayIndex = newest;
+    lastDisplay = levelDisplays[static_cast<size_t>(newest)];
 
     const engine::Ref<LevelMapDisplay> self(this);
     Talvex::CInvoker::InvokeDelayed(

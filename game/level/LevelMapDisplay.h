@@ -34,8 +34,8 @@ struct LevelDisplay {
 class LevelMapDisplay : public engine::Component {
 public:
     static engine::Ref<LevelMapDisplay> instance;
-    // The world shown last (process-wide: the map opens from there next time).
-    static int lastDisplayIndex;
+    // The world shown last (process-wide: the map opens from there next time); empty before the first map.
+    static LevelDisplay lastDisplay;
 
     engine::Ref<engine::Camera> cam;
     engine::Ref<engine::GameObject> levelContainer;

@@ -118,10 +118,17 @@ void LevelStartManager::SetOffset() {
 }
 
 void LevelStartManager::ActivateUI() {
-    if (UIRefs* refs = UIRefs::Find())
+    if (UIRefs* refs = UIRefs::Find()) {
         if (refs->gamePlayPanel) refs->gamePlayPanel->SetActive(true);
+        // Play has begun: the start area, which covers the whole screen, must not take the
+        // first touch meant for the wheel or the pedals.
+        if (refs->levelStartPanel) refs->levelStartPanel->SetActive(false);
+    }
     if (UIFirstTimeUserExperience* tutorial = UIFirstTimeUserExperience::instance.get()) tutorial->ShowTutorial();
-    UIManager::onGameStarted.Raise();
+    if (UIManager* ui = UIManager::instance.get())
+        ui->RaiseGameStarted();
+    else
+        UIManager::onGameStarted.Raise();
 }
 
 void LevelStartManager::SetControl(bool valueToSet) {

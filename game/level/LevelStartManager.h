@@ -2,7 +2,8 @@
 // A level's intro: an optional mover (a ship bringing the truck, say) drives
 // to its stop point with the camera on it, or the camera starts at a fixed
 // pose; then the camera turns to the player's vehicle, the gameplay UI comes
-// up and the player gets control.
+// up (and the start area goes, so the first touch reaches the controls) and
+// the player gets control.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -6,9 +6,12 @@
 #include "engine/ui/ComponentAction.h"
 #include "framework/utility/CInvoker.h"
 #include "game/level/LevelManager.h"
+#include "game/level/UIFirstTimeUserExperience.h"
 #include "game/level/UIRefs.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
+#include "game/vehicle/UIReverseParkingOnlyWarining.h"
+#include "game/vehicle/UiReverseFTUE.h"
 #include "game/world/C_HapticTouch.h"
 #include "sdk/core/AnalyticsManager.h"
 
@@ -59,7 +62,25 @@ void UIManager::PlayGame() {
 void UIManager::StartGame(bool valueToSet) {
     if (UIRefs* r = refs()) SetShown(r->gamePlayPanel, valueToSet);
     SetPlayerHearts();
-    if (valueToSet) onGameStarted.Raise();
+    if (valueToSet) {
+        RaiseGameStarted();
+    } else {
+        // The run has ended: a revive starts play (and raises the notification) again.
+        runStarted_ = false;
+        HideHints();
+    }
+}
+
+void UIManager::RaiseGameStarted() {
+    if (runStarted_) return;
+    runStarted_ = true;
+    onGameStarted.Raise();
+}
+
+void UIManager::HideHints() {
+    if (UIFirstTimeUserExperience* tutorial = UIFirstTimeUserExperience::instance.get()) tutorial->HideTutorial();
+    if (UIReverseParkingOnlyWarining* warning = UIReverseParkingOnlyWarining::instance.get()) warning->HideWrning();
+    for (UiReverseFTUE* hint : world().FindObjectsOfType<UiReverseFTUE>(true)) hint->Hide();
 }
 
 void UIManager::SetPlayerHearts() {

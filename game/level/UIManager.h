@@ -19,7 +19,8 @@ public:
     static engine::Ref<UIManager> instance;
     // Raised by the steering wheel on every press; its subscribers leave after the first.
     static engine::Notification<> onWheelPressed;
-    // Raised when play starts (the intro's end, StartGame(true)).
+    // Raised when play starts (the intro's end, StartGame(true)), once per run:
+    // a tap on the start area during the intro and the intro's end are one start.
     static engine::Notification<> onGameStarted;
 
     engine::Ref<UIRefs> uiRefs;
@@ -38,6 +39,8 @@ public:
     void Restart();
     void LoadNextLevel();
     void WaitThenShow(engine::GameObject* objectToShow);
+    // Raises onGameStarted unless this run has raised it already.
+    void RaiseGameStarted();
 
     void Awake() override;
     void Start() override;
@@ -45,6 +48,9 @@ public:
 private:
     UIRefs* refs();
     engine::Routine ShowAfterWait(engine::Ref<engine::GameObject> objectToShow);
+    // The tutorial and the reverse hints, which must not outlive the run they explain.
+    void HideHints();
+    bool runStarted_ = false;
 };
 
 }  // namespace game

@@ -119,11 +119,14 @@ void TruckEvents::ShowHitEffect() {
 }
 
 void TruckEvents::EffectPlayer(engine::GameObject* /*hitObject*/) {
+    if (gameFinish) return;
     ShowHitEffect();
     LoseHealth();
 }
 
 void TruckEvents::LoseHealth() {
+    // After the run has ended nothing costs a heart (a hazard bound through EffectPlayer included).
+    if (gameFinish) return;
     PlayerReferences* refs = vehicleRoot().GetComponentInChildren<PlayerReferences>(true);
     if (!refs) refs = PlayerReferences::instance.get();
     if (!refs) {
@@ -135,7 +138,17 @@ void TruckEvents::LoseHealth() {
     if (refs->IsDead()) ShowLevelFail(LevelFailState::NoLives);
 }
 
+bool TruckEvents::RunAlreadyEnded(const char* ending) {
+    if (!gameFinish) return false;
+    if (!laterEndingLogged_) {
+        engine::Log::Warning("TruckEvents: the run has already ended; {} ignored", ending);
+        laterEndingLogged_ = true;
+    }
+    return true;
+}
+
 void TruckEvents::LevelComplete(engine::GameObject* hitObject) {
+    if (RunAlreadyEnded("a win")) return;
     InPlay = false;
     DisableTransparent();
     if (hitObject)
@@ -176,6 +189,7 @@ void TruckEvents::ShowLevelWin() {
 }
 
 void TruckEvents::ShowLevelFail(LevelFailState state) {
+    if (RunAlreadyEnded("a fail")) return;
     InPlay = false;
     DisablePlayer(false, kFrozenDrag);
     UIManager* ui = UIManager::instance.get();
@@ -196,9 +210,16 @@ void TruckEvents::DisableUILevel() {
 
 void TruckEvents::DisablePlayer(bool valueToSet, float rigidBodyDrag) {
     gameFinish = !valueToSet;
+    // A released vehicle starts a new stretch of the run: its ending is the first again.
+    if (valueToSet) laterEndingLogged_ = false;
     engine::GameObject& root = vehicleRoot();
-    if (engine::vehicle::VehicleController* controller = engine::vehicle::PlayerVehicle::FindController(root))
-        controller->KillOrStartEngine();
+    // Set, not toggled: an engine that was already off stays off when the vehicle is frozen.
+    if (engine::vehicle::VehicleController* controller = engine::vehicle::PlayerVehicle::FindController(root)) {
+        if (valueToSet)
+            controller->StartEngine();
+        else
+            controller->KillEngine();
+    }
     for (engine::Rigidbody* body : root.GetComponentsInChildren<engine::Rigidbody>(true)) {
         body->SetDrag(rigidBodyDrag);
         body->SetKinematic(!valueToSet);

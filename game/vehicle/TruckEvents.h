@@ -3,6 +3,10 @@
 // an immunity window after each counted hit), and the two endings of a run,
 // the win (from the parking bay) and the fail (no hearts, time out, fall-off).
 // Sits on a child of the vehicle's root that receives the body's contacts.
+//
+// The first ending of a run wins: once the vehicle is frozen (gameFinish), a
+// later win, fail or lost heart is ignored (and logged once), until a revive
+// releases the vehicle again.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -62,6 +66,9 @@ public:
 private:
     engine::Routine FindDestination();
     engine::Routine ImmunityWindow();
+    // True (logging the first time) when the run has already ended.
+    bool RunAlreadyEnded(const char* ending);
+    bool laterEndingLogged_ = false;
 };
 
 }  // namespace game

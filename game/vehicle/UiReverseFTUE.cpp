@@ -29,13 +29,15 @@ void UiReverseFTUE::CheckToShow() {
     isBeingShown = true;
 }
 
+void UiReverseFTUE::Hide() {
+    if (panel) panel->SetActive(false);
+    isBeingShown = false;
+}
+
 void UiReverseFTUE::Update() {
     if (!isBeingShown) return;
     engine::vehicle::VehicleController* vehicle = engine::vehicle::PlayerVehicle::Current();
-    if (vehicle && vehicle->direction() == -1) {
-        if (panel) panel->SetActive(false);
-        isBeingShown = false;
-    }
+    if (vehicle && vehicle->direction() == -1) Hide();
 }
 
 }  // namespace game

@@ -16,6 +16,8 @@ public:
     static bool shown();
     static void SetShown(bool value);
     void CheckToShow();
+    // Hides the hint for good (the run it explains has ended).
+    void Hide();
 
     void OnEnable() override;
     void Update() override;

@@ -81,6 +81,8 @@ void WinTrigger::CheckWin(TruckEvents& truck) {
             if (UIReverseParkingOnlyWarining* warning = UIReverseParkingOnlyWarining::instance.get())
                 warning->ShowWarning();
         } else if (a > 0 && a >= t) {
+            // Reversed in, the only way this bay completes: the level complete screen reads it.
+            reverseParked = true;
             CompleteLevel(truck);
         }
     } else {

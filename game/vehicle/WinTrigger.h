@@ -27,7 +27,7 @@ constexpr std::array<std::pair<const char*, TruckParkType>, 2> EnumEntries(Truck
 
 class WinTrigger : public engine::Component {
 public:
-    // Whether the last level completed on a BOTH bay was parked in reverse.
+    // Whether the last completed level was parked in reverse (written by every completion).
     static bool reverseParked;
 
     float dotProductCurrentValue = 0;

@@ -78,7 +78,12 @@ TEST(GameHeadless, AutoplayPrintsOnlyItsReportAndWritesOnlyUnderTheDataFolder) {
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(level 1: won in \d+\.\d s)"))) << lines[0];
     EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(level 2: won in \d+\.\d s)"))) << lines[1];
     EXPECT_EQ(lines[2], "autoplay: 2 of 2 levels won");
+#ifdef NDEBUG
     EXPECT_EQ(run.err, "") << "a release run shows warnings and errors only, and there are none";
+#else
+    // A development build (the sanitizer builds) also shows information lines; still no warning or error.
+    for (const auto& line : Lines(run.err)) EXPECT_NE(line.find(" INFO: "), std::string::npos) << line;
+#endif
 
     const auto written = Listing(data);
     EXPECT_NE(std::find(written.begin(), written.end(), "settings.sqlite"), written.end());
@@ -100,10 +105,67 @@ TEST(GameHeadless, WithoutADataFolderTheXdgOneIsUsed) {
     testing_support::TempDir dir{"tp-headless"};
     const ProgramRun run = RunGame(dir, "--headless --frames 30");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(Lines(run.out), std::vector<std::string>{"ran 30 frames (0.6 s of game time)"});
+    EXPECT_EQ(Lines(run.out), std::vector<std::string>{"ran 30 frames (0.5 s of game time)"}) << "frames of 1/60 s";
     EXPECT_TRUE(fs::exists(dir / "xdg-data" / "truckpark" / "settings.sqlite"));
     EXPECT_TRUE(fs::is_directory(dir / "xdg-cache" / "truckpark"));
     EXPECT_EQ(Listing(dir / "home"), std::vector<std::string>{});
+}
+
+TEST(GameHeadless, EveryBadArgumentExitsTwoWithOneLine) {
+    testing_support::TempDir dir{"tp-headless"};
+    const char* cases[] = {
+        "--level 0",
+        "--level -1",
+        "--level 2147483648",  // past the last level a run can reach
+        "--level abc",
+        "--level",
+        "--frames 0",
+        "--frames 99999999999",
+        "--levels -3",
+        "--seed -5",
+        "--seed 99999999999999999999999",
+        "--seed 1.5",
+        "--bogus",
+        "stray",
+        "--data-dir ''",
+        "--level 3 --level 4",
+        "--screenshot shot.png",  // with --headless below
+    };
+    for (const char* arguments : cases) {
+        const ProgramRun run = RunGame(dir, std::string("--headless ") + arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << arguments << ": " << run.err;
+        EXPECT_EQ(lines[0].rfind("truckpark: ", 0), 0u) << arguments << ": " << lines[0];
+        EXPECT_LT(lines[0].size(), 120u) << arguments << ": " << lines[0];
+    }
+    EXPECT_EQ(Listing(dir / "xdg-data"), std::vector<std::string>{}) << "nothing ran";
+}
+
+TEST(GameHeadless, TheLargestValuesAreAccepted) {
+    testing_support::TempDir dir{"tp-headless"};
+    const ProgramRun run =
+        RunGame(dir, "--headless --frames 1 --seed 18446744073709551615 --data-dir '" + (dir / "data").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const ProgramRun help = RunGame(dir, "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--seed"), std::string::npos);
+}
+
+TEST(GameHeadless, TheLastLevelIsReplayedWithoutTheCounterOverflowing) {
+    testing_support::TempDir dir{"tp-headless"};
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    const ProgramRun run = RunGame(dir, "--headless --autoplay --levels 2 --level 2147483647" + data);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0].rfind("level 2147483647: won", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("level 2147483647: won", 0), 0u) << lines[1];
+    // The next run reads the stored progress back: still the last level, not a negative one.
+    const ProgramRun next = RunGame(dir, "--headless --autoplay --levels 1" + data);
+    ASSERT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_EQ(Lines(next.out).front().rfind("level 2147483647: won", 0), 0u) << next.out;
 }
 
 }  // namespace

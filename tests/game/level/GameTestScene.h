@@ -14,6 +14,7 @@
 #include "engine/fx/Haptics.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -62,6 +63,9 @@ inline engine::GameObject* UiObject(engine::World& world, const std::string& nam
 }
 
 struct GameTestScene {
+    // The stars' colour before the level complete screen paints the awarded ones white.
+    static constexpr glm::vec4 kAuthoredStarColour{0.3f, 0.3f, 0.3f, 1};
+
     engine::World& world;
     engine::GameObject* canvas = nullptr;
     game::UIRefs* refs = nullptr;
@@ -106,6 +110,13 @@ struct GameTestScene {
         engine::GameObject* completePanel = UiObject(world, "Panel", completeHolder);
         complete = completeHolder->AddComponent<game::UILevelComplete>();
         complete->panel = completePanel;
+        complete->reversePrompt = UiObject(world, "Reverse Prompt", completePanel, false);
+        for (int i = 0; i < 3; ++i) {
+            engine::ui::Image* star =
+                UiObject(world, "Star" + std::to_string(i), completePanel)->AddComponent<engine::ui::Image>();
+            star->color = kAuthoredStarColour;
+            complete->stars.push_back(star);
+        }
         completePanel->SetActive(false);
 
         engine::GameObject* failHolder = UiObject(world, "Fail", canvas);
@@ -114,6 +125,7 @@ struct GameTestScene {
         fail = failHolder->AddComponent<game::UIFailScreen>();
         fail->panel = failPanel;
         fail->failText = failText;
+        fail->RVButton = UiObject(world, "Revive", failPanel)->AddComponent<engine::ui::Button>();
         failPanel->SetActive(false);
 
         engine::GameObject* tutorialHolder = UiObject(world, "Tutorial", canvas);
@@ -164,6 +176,21 @@ struct GameTestScene {
     bool EmptyShown(int i) const { return refs->emptyHearts[static_cast<size_t>(i)]->activeSelf(); }
     bool FailShown() const { return fail->panel->activeSelf(); }
     bool CompleteShown() const { return complete->panel->activeSelf(); }
+    // Stars painted white by the level complete screen.
+    int WhiteStars() const {
+        int n = 0;
+        for (const auto& star : complete->stars) n += star->color == glm::vec4(1);
+        return n;
+    }
+    // Analytics level events with this "State_" ("Start", "Complete", "Failed").
+    static int LevelEvents(const std::string& state) {
+        int n = 0;
+        for (const auto& e : Zentari::HyperCasual::AnalyticsManager::RecordedEvents()) {
+            const auto it = e.parameters.find("State_");
+            n += it != e.parameters.end() && it->second == state;
+        }
+        return n;
+    }
 
     size_t Vibrations(engine::HapticPattern pattern) {
         size_t n = 0;

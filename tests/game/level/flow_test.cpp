@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/graphics/Camera.h"
 #include "game/level/StartGameOnEnable.h"
+#include "game/vehicle/UiReverseFTUE.h"
 #include "game/world/CameraFollow.h"
 #include "tests/game/level/GameTestScene.h"
 
@@ -45,11 +48,20 @@ TEST_F(FlowFixture, HeartsEmptyLeftToRightAndTheThirdHitEndsTheRun) {
     EXPECT_EQ(scene.failText->text, "You Ran out of Lives!");
     EXPECT_FALSE(TruckEvents::InPlay);
     EXPECT_TRUE(scene.truck->gameFinish);
-    EXPECT_TRUE(scene.HeartShown(0));
     const auto& events = Zentari::HyperCasual::AnalyticsManager::RecordedEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().parameters.at("State_"), "Failed");
     EXPECT_EQ(events.back().parameters.at("FailState_"), "NoLives");
+
+    // Between this run and the next start every heart is full and no empty icon is left.
+    for (const char* moment : {"after the end", "after the next start"}) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(scene.HeartShown(i)) << moment << ", heart " << i;
+            EXPECT_FALSE(scene.EmptyShown(i)) << moment << ", heart " << i;
+        }
+        scene.ui->StartGame(true);
+    }
+    EXPECT_EQ(scene.ui->currentUIHeartIndex, 0);
 }
 
 TEST_F(FlowFixture, LoseHealthPastTheIconsIsLoggedNotUndefined) {
@@ -166,6 +178,45 @@ TEST_F(FlowFixture, TutorialShowsUntilTheWheelHasBeenUsed) {
     EXPECT_FALSE(scene.tutorial->panel->activeSelf());
 }
 
+TEST_F(FlowFixture, HintsHideWhenTheRunEnds) {
+    struct Case {
+        const char* ending;
+        std::function<void(game_test::GameTestScene&)> end;
+    };
+    const Case cases[] = {
+        {"win", [](game_test::GameTestScene& s) { s.truck->LevelComplete(nullptr); }},
+        {"no lives", [](game_test::GameTestScene& s) { s.truck->ShowLevelFail(LevelFailState::NoLives); }},
+        {"no time", [](game_test::GameTestScene& s) { s.truck->ShowLevelFail(LevelFailState::NoTime); }},
+        {"fell off", [](game_test::GameTestScene& s) { s.truck->ShowLevelFail(LevelFailState::FellOffMap); }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        game_test::ResetProcessState();
+        game::LevelManager::currentLevel = game::UiReverseFTUE::kHintLevel;
+        game_test::GameTestScene s(w);
+        s.BuildAll();
+        GameObject* hintHolder = game_test::UiObject(w, "Reverse Hint", s.refs->gamePlayPanel.get());
+        GameObject* hintPanel = game_test::UiObject(w, "Panel", hintHolder, false);
+        hintHolder->AddComponent<game::UiReverseFTUE>()->panel = hintPanel;
+        w.Step(1.0 / 60);
+        s.ui->StartGame(true);
+        TruckEvents::InPlay = true;
+        s.tutorial->ShowTutorial();
+        s.warning->ShowWarning();
+        ASSERT_TRUE(hintPanel->activeSelf() && s.tutorial->panel->activeSelf()) << c.ending;
+
+        c.end(s);
+        EXPECT_FALSE(s.tutorial->panel->activeSelf()) << c.ending;
+        EXPECT_FALSE(hintPanel->activeSelf()) << c.ending;
+        EXPECT_FALSE(s.warning->panel->activeSelf()) << c.ending;
+        // A revive shows the gameplay panel again; the hints stay away.
+        s.ui->StartGame(true);
+        StepFrames(w, 2);
+        EXPECT_FALSE(hintPanel->activeInHierarchy()) << c.ending;
+        EXPECT_FALSE(s.tutorial->panel->activeInHierarchy()) << c.ending;
+    }
+}
+
 TEST_F(FlowFixture, MissingSteeringWheelPictureIsAnError) {
     scene.BuildUi();
     scene.BuildVehicle();
@@ -213,6 +264,32 @@ TEST_F(IntroFixture, FixedCameraStartBeginsAtOnceAndStartsPlayAfterTheWait) {
     EXPECT_LE(camera->GetComponent<Camera>()->fieldOfView, 60.0f);
     StepSeconds(world, 5);
     EXPECT_EQ(started, 1);
+}
+
+TEST_F(IntroFixture, PlayStartsOncePerRunWhetherOrNotTheStartAreaWasTapped) {
+    for (const bool tapDuringIntro : {false, true}) {
+        World w;
+        game_test::ResetProcessState();
+        game_test::GameTestScene s(w);
+        s.BuildAll();
+        w.CreateObject("Main Camera")->AddComponent<game::CameraFollow>();
+        auto* start = w.CreateObject("Intro")->AddComponent<game::LevelStartManager>();
+        start->cameraStartPosition = w.CreateObject("CamStart");
+        int started = 0;
+        auto sub = UIManager::onGameStarted.Subscribe([&] { ++started; });
+        StepSeconds(w, 0.2);
+        if (tapDuringIntro) s.ui->PlayGame();
+        EXPECT_EQ(started, tapDuringIntro ? 1 : 0);
+        StepSeconds(w, 0.3 + 4 + 0.1);  // past the intro's end
+        EXPECT_EQ(started, 1) << "tapped during the intro: " << tapDuringIntro;
+        EXPECT_FALSE(s.refs->levelStartPanel->activeSelf()) << "the start area goes once play starts";
+        EXPECT_TRUE(s.refs->gamePlayPanel->activeSelf());
+
+        // The run ends; a revive starts play again.
+        s.ui->StartGame(false);
+        s.ui->StartGame(true);
+        EXPECT_EQ(started, 2) << "tapped during the intro: " << tapDuringIntro;
+    }
 }
 
 TEST_F(IntroFixture, MoverDrivesToItsStopAndTheSequenceBeginsWithinAllowedDistance) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "engine/core/Content.h"
 #include "engine/ui/Graphic.h"
+#include "game/level/GameManager.h"
 #include "game/level/LevelBasedObject.h"
 #include "tests/game/level/GameTestScene.h"
 
@@ -48,22 +50,25 @@ struct LevelFixture : ::testing::Test {
     void SetUp() override { game_test::ResetProcessState(); }
 
     LevelManager* MakeManager(int levelCount, int altCount = 0) {
-        scene.BuildUi();
-        for (int i = 0; i < 5; ++i) {
-            GameObject* cell = game_test::UiObject(world, "Cell" + std::to_string(i), scene.canvas);
-            scene.refs->levelProgressionImages.push_back(cell->AddComponent<ui::Image>());
-            scene.refs->levelProgressionText.push_back(
-                game_test::UiObject(world, "Label", cell)->AddComponent<ui::Text>());
-        }
-        GameObject* holder = world.CreateObject("LevelManager");
-        manager = holder->AddComponent<LevelManager>();
-        manager->levels = Templates("L", levelCount);
-        manager->Altlevels = Templates("A", altCount);
-        manager->level5PlusImage = {AssetName{"strip/g0"}, AssetName{"strip/g1"}, AssetName{"strip/g2"}};
-        manager->currentLevelColor = {1, 0, 0, 1};
-        manager->previousLevelColor = {0, 1, 0, 1};
-        manager->nextLevelColor = {0, 0, 1, 1};
+        manager = MakeManagerIn(scene, world, levelCount, altCount);
         return manager;
+    }
+    // A manager with a five-cell strip in a scene of its own.
+    static LevelManager* MakeManagerIn(game_test::GameTestScene& s, World& w, int levelCount, int altCount = 0) {
+        s.BuildUi();
+        for (int i = 0; i < 5; ++i) {
+            GameObject* cell = game_test::UiObject(w, "Cell" + std::to_string(i), s.canvas);
+            s.refs->levelProgressionImages.push_back(cell->AddComponent<ui::Image>());
+            s.refs->levelProgressionText.push_back(game_test::UiObject(w, "Label", cell)->AddComponent<ui::Text>());
+        }
+        LevelManager* m = w.CreateObject("LevelManager")->AddComponent<LevelManager>();
+        m->levels = Templates("L", levelCount);
+        m->Altlevels = Templates("A", altCount);
+        m->level5PlusImage = {AssetName{"strip/g0"}, AssetName{"strip/g1"}, AssetName{"strip/g2"}};
+        m->currentLevelColor = {1, 0, 0, 1};
+        m->previousLevelColor = {0, 1, 0, 1};
+        m->nextLevelColor = {0, 0, 1, 1};
+        return m;
     }
 
     std::string Created() const { return manager->levelObject() ? manager->levelObject()->name() : ""; }
@@ -112,6 +117,75 @@ TEST_F(LevelFixture, StripMilestoneUsesTheGroupWithinTheList) {
     EXPECT_EQ(scene.refs->levelProgressionImages[1]->color, manager->previousLevelColor);
     EXPECT_EQ(scene.refs->levelProgressionImages[2]->color, manager->currentLevelColor);  // 7
     EXPECT_EQ(scene.refs->levelProgressionImages[3]->color, manager->nextLevelColor);
+}
+
+TEST_F(LevelFixture, StripShowsTheGroupOfFiveHoldingTheLevel) {
+    struct Case {
+        int stored;
+        int startValue;
+        const char* firstLabel;
+        const char* milestone;
+    };
+    // The edges of a group as well as its middle.
+    const Case cases[] = {{0, 0, "1", "strip/g0"}, {4, 0, "1", "strip/g0"}, {5, 5, "6", "strip/g1"},
+                          {7, 5, "6", "strip/g1"}, {9, 5, "6", "strip/g1"}, {10, 10, "11", "strip/g2"}};
+    for (const Case& c : cases) {
+        World w;
+        game_test::ResetProcessState();
+        Settings::Get().SetInt("Level", c.stored);
+        game_test::GameTestScene s(w);
+        LevelManager* m = MakeManagerIn(s, w, 20);
+        w.Step(1.0 / 60);
+        EXPECT_EQ(m->startValue, c.startValue) << "stored " << c.stored;
+        EXPECT_EQ(m->levelHere, c.stored);
+        const auto& labels = s.refs->levelProgressionText;
+        const auto& cells = s.refs->levelProgressionImages;
+        EXPECT_EQ(labels[0]->text, c.firstLabel) << "stored " << c.stored;
+        EXPECT_EQ(labels[3]->text, std::to_string(c.startValue + 4)) << "stored " << c.stored;
+        EXPECT_EQ(labels[4]->text, "") << "the milestone cell has no number";
+        EXPECT_EQ(cells[4]->sprite.name, c.milestone) << "stored " << c.stored;
+        EXPECT_EQ(cells[4]->color, glm::vec4(1)) << "stored " << c.stored;
+        for (int i = 0; i < 4; ++i) {
+            const int b = c.startValue + i;
+            const glm::vec4 expected = b == c.stored  ? m->currentLevelColor
+                                       : b < c.stored ? m->previousLevelColor
+                                                      : m->nextLevelColor;
+            EXPECT_EQ(cells[static_cast<size_t>(i)]->color, expected) << "stored " << c.stored << " cell " << i;
+        }
+    }
+}
+
+TEST_F(LevelFixture, TheLevelIndexSaturatesAtItsLargestValue) {
+    Settings::Get().SetInt("Level", LevelManager::kMaxLevelIndex - 1);
+    MakeManager(6);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(scene.refs->levelProgressionText[0]->text, "2147483646");
+    EXPECT_EQ(scene.refs->levelProgressionText[3]->text, "2147483649") << "the last group runs past the largest int";
+    LogCapture log;
+    manager->IncreaseLevel();
+    EXPECT_EQ(LevelManager::currentLevel, LevelManager::kMaxLevelIndex);
+    EXPECT_FALSE(log.Contains("stays there"));
+    manager->IncreaseLevel();
+    manager->IncreaseLevel();
+    EXPECT_EQ(LevelManager::currentLevel, LevelManager::kMaxLevelIndex);
+    EXPECT_EQ(Settings::Get().GetInt("Level"), LevelManager::kMaxLevelIndex) << "stored progress never goes negative";
+    EXPECT_TRUE(log.Contains("stays there"));
+    EXPECT_EQ(LevelManager::kMaxLevelNumber, 2147483647) << "every level number fits an int";
+}
+
+TEST_F(LevelFixture, AStoredIndexPastTheLargestIsPlayedAsTheLargest) {
+    // Only a hand-edited store holds such a value. The manager alone: the level analytics read the store too.
+    Settings::Get().SetInt("Level", std::numeric_limits<int>::max());
+    auto* m = world.CreateObject("LevelManager")->AddComponent<LevelManager>();
+    m->levels = Templates("L", 6);
+    LogCapture log;
+    world.Step(1.0 / 60);
+    EXPECT_EQ(LevelManager::currentLevel, LevelManager::kMaxLevelIndex);
+    EXPECT_TRUE(log.Contains("past the last one"));
+    EXPECT_EQ(Settings::Get().GetInt("Level"), std::numeric_limits<int>::max()) << "read, not rewritten";
+    EXPECT_EQ(m->startValue, LevelManager::kMaxLevelIndex / 5 * 5);
+    m->IncreaseLevel();
+    EXPECT_EQ(LevelManager::currentLevel, LevelManager::kMaxLevelIndex);
 }
 
 TEST_F(LevelFixture, MissingMilestonePictureIsLoggedAndLeavesThePicture) {
@@ -201,6 +275,16 @@ TEST_F(LevelFixture, IncreaseSavesAndRaisesResetStoresZero) {
     manager->Reset();
     EXPECT_EQ(Settings::Get().GetInt("Level"), 0);
     EXPECT_EQ(LevelManager::currentLevel, 0);
+}
+
+TEST(SavedControlType, IsReadAndWrittenUnderControlType) {
+    game_test::ResetProcessState();
+    EXPECT_EQ(game::GameManager::controlTypesSave(), game::ControlTypes::ARCADE) << "nothing stored yet";
+    game::GameManager::controlTypesSave(game::ControlTypes::SIMULATION);
+    EXPECT_EQ(Settings::Get().GetInt("control.Type", -1), 1);
+    EXPECT_EQ(game::GameManager::controlTypesSave(), game::ControlTypes::SIMULATION);
+    Settings::Get().SetInt("control.Type", 7);
+    EXPECT_EQ(game::GameManager::controlTypesSave(), game::ControlTypes::ARCADE) << "an unknown value reads as ARCADE";
 }
 
 TEST_F(LevelFixture, LevelBasedObjectShowsOnlyOnItsWrappedLevels) {

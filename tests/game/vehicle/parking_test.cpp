@@ -45,10 +45,10 @@ TEST_F(ParkingFixture, HeadingTable) {
         float yaw;  // 0 = reversed in, 180 = nose-first
         bool completes;
         bool warns;
-        bool reverseParked;
+        bool reverseParked;  // what a completion writes; a check that does not complete writes nothing
     };
     const Case cases[] = {
-        {TruckParkType::REVERSE_ONLY, 10, true, false, false},   // a = 0.985
+        {TruckParkType::REVERSE_ONLY, 10, true, false, true},    // a = 0.985
         {TruckParkType::REVERSE_ONLY, 25, false, false, false},  // a = 0.906
         {TruckParkType::REVERSE_ONLY, 190, false, true, false}, {TruckParkType::REVERSE_ONLY, 90, false, false, false},
         {TruckParkType::BOTH, 180, true, false, false},         {TruckParkType::BOTH, 5, true, false, true},
@@ -63,18 +63,15 @@ TEST_F(ParkingFixture, HeadingTable) {
         WinTrigger* trigger = b->AddComponent<WinTrigger>();
         trigger->parkType = c.type;
         w.Step(1.0 / 60);
-        WinTrigger::reverseParked = !c.reverseParked;  // must be written on a BOTH completion
+        // A completion must write the flag; any other check must leave it as it was.
+        const bool before = c.completes ? !c.reverseParked : true;
+        WinTrigger::reverseParked = before;
         s.vehicleRoot->transform().SetEulerAngles({0, c.yaw, 0});
         trigger->CheckWin(*s.truck);
         EXPECT_EQ(s.truck->gameFinish, c.completes) << int(c.type) << " yaw " << c.yaw;
         EXPECT_EQ(s.warning->panel->activeSelf(), c.warns) << int(c.type) << " yaw " << c.yaw;
         EXPECT_EQ(s.truck->destination.get(), b);
-        if (c.completes && c.type == TruckParkType::BOTH) {
-            EXPECT_EQ(WinTrigger::reverseParked, c.reverseParked);
-        }
-        if (c.type == TruckParkType::REVERSE_ONLY) {
-            EXPECT_EQ(WinTrigger::reverseParked, !c.reverseParked) << "a reverse-only bay never writes it";
-        }
+        EXPECT_EQ(WinTrigger::reverseParked, c.completes ? c.reverseParked : before) << int(c.type) << " yaw " << c.yaw;
     }
 }
 
@@ -97,11 +94,12 @@ TEST_F(ParkingFixture, WinFreezesTheVehicleAndShowsTheScreenLater) {
     EXPECT_FALSE(game::TruckEvents::InPlay);
     EXPECT_FALSE(bay->GetComponent<BoxCollider>()->enabled());
     EXPECT_FALSE(scene.refs->levelText->gameObject().activeSelf());
-    // A later check does nothing more.
+    // A later check does nothing more: one win, one "Complete".
     bay->CheckWin(*scene.truck);
     StepSeconds(world, 3.1);
     EXPECT_TRUE(scene.CompleteShown());
     EXPECT_EQ(Zentari::HyperCasual::AnalyticsManager::RecordedEvents().back().parameters.at("State_"), "Complete");
+    EXPECT_EQ(scene.LevelEvents("Complete"), 1);
 }
 
 TEST_F(ParkingFixture, FireworksStartOneFifthOfASecondApart) {
@@ -133,7 +131,7 @@ TEST_F(ParkingFixture, SomethingWithoutVehicleEventsIsIgnored) {
     auto* collider = prop->AddComponent<BoxCollider>();
     bay->OnTriggerStay(*collider);
     bay->OnTriggerEnter(*collider);
-    EXPECT_FALSE(scene.truck->destination.get() == &bay->gameObject() && Completed());
+    EXPECT_EQ(scene.truck->destination.get(), nullptr) << "a prop's touch is no parking check";
     EXPECT_FALSE(Completed());
     // The vehicle's own collider, below the events' object, is found through its parents.
     GameObject* bumper = world.CreateObject("Bumper", &scene.truck->transform());
@@ -174,6 +172,7 @@ TEST_F(ParkingFixture, ReverseHintOnlyOnTheSecondLevelAndOnlyOnce) {
     EXPECT_EQ(Settings::Get().GetInt("ReverseFTUE.shown"), 1);
     EXPECT_FALSE(makeHint(1)->panel->activeSelf()) << "shown once per installation";
 
+    Heading(90);  // across the bay: the run goes on (its end would hide the hint)
     StepFrames(world, 2);
     EXPECT_TRUE(hint->panel->activeSelf());
     scene.controller->StartChangeGear(-1);

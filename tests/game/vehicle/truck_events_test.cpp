@@ -80,17 +80,83 @@ TEST_F(TruckFixture, AfterTheRunEndsContactsNeverCostHearts) {
 }
 
 TEST_F(TruckFixture, DisablePlayerFreezesAndReleases) {
-    scene.body->SetKinematic(false);
-    const bool running = scene.controller->engineRunning;
-    scene.truck->DisablePlayer(false, 10);
-    EXPECT_TRUE(scene.truck->gameFinish);
-    EXPECT_TRUE(scene.body->isKinematic);
-    EXPECT_NE(scene.controller->engineRunning, running);
-    scene.truck->DisablePlayer(true, 0);
-    EXPECT_FALSE(scene.truck->gameFinish);
-    EXPECT_FALSE(scene.body->isKinematic);
-    EXPECT_FLOAT_EQ(scene.body->drag, 0.0f);
-    EXPECT_EQ(scene.controller->engineRunning, running);
+    // The engine is set, not toggled: off when frozen and on when released, whatever it was.
+    for (const bool runningBefore : {true, false}) {
+        scene.body->SetKinematic(false);
+        scene.controller->engineRunning = runningBefore;
+        scene.truck->DisablePlayer(false, 10);
+        EXPECT_TRUE(scene.truck->gameFinish);
+        EXPECT_TRUE(scene.body->isKinematic);
+        EXPECT_FLOAT_EQ(scene.body->drag, 10.0f);
+        EXPECT_FALSE(scene.controller->engineRunning) << "engine was running: " << runningBefore;
+        scene.truck->DisablePlayer(false, 10);
+        EXPECT_FALSE(scene.controller->engineRunning) << "a second freeze leaves it off";
+
+        scene.controller->engineRunning = runningBefore;
+        scene.truck->DisablePlayer(true, 0);
+        EXPECT_FALSE(scene.truck->gameFinish);
+        EXPECT_FALSE(scene.body->isKinematic);
+        EXPECT_FLOAT_EQ(scene.body->drag, 0.0f);
+        EXPECT_TRUE(scene.controller->engineRunning) << "engine was running: " << runningBefore;
+    }
+}
+
+// The endings of a run, as the parking check, the hazards and the run state call them.
+enum class Ending { Win, HazardHit, NoTime, FellOffMap };
+
+void End(game_test::GameTestScene& scene, Ending ending, GameObject* bay) {
+    if (ending == Ending::Win)
+        scene.truck->LevelComplete(bay);
+    else if (ending == Ending::HazardHit)
+        scene.truck->EffectPlayer(nullptr);  // with one heart left: NoLives
+    else
+        scene.truck->ShowLevelFail(ending == Ending::NoTime ? game::LevelFailState::NoTime
+                                                            : game::LevelFailState::FellOffMap);
+}
+
+TEST(TruckEndings, TheFirstEndingOfARunWinsAndLaterOnesAreIgnoredAndLoggedOnce) {
+    struct Case {
+        Ending first;
+        std::vector<Ending> later;
+        const char* failText;  // empty: the win's screen
+    };
+    const Case cases[] = {
+        {Ending::Win, {Ending::HazardHit, Ending::NoTime}, ""},
+        {Ending::Win, {Ending::FellOffMap, Ending::Win}, ""},
+        {Ending::HazardHit, {Ending::Win, Ending::NoTime}, "You Ran out of Lives!"},
+        {Ending::NoTime, {Ending::FellOffMap, Ending::HazardHit}, "You Ran out of Time!"},
+        {Ending::FellOffMap, {Ending::NoTime, Ending::Win}, "Wasted!"},
+    };
+    for (const Case& c : cases) {
+        const std::string row = "first ending " + std::to_string(int(c.first));
+        World world;
+        game_test::ResetProcessState();
+        Settings::Get().SetInt("Level", 4);
+        game_test::GameTestScene scene(world);
+        scene.BuildAll();
+        GameObject* bay = world.CreateObject("Bay");
+        bay->SetTag("Finish");
+        world.Step(1.0 / 60);
+        TruckEvents::InPlay = true;
+        scene.player->playerHealth = 1;
+
+        End(scene, c.first, bay);
+        const int healthAfterFirst = scene.player->playerHealth;
+        testing_support::LogCapture log;
+        for (Ending later : c.later) End(scene, later, bay);
+        StepSeconds(world, 3.5);  // past the level complete screen's delay
+
+        EXPECT_EQ(scene.player->playerHealth, healthAfterFirst) << row;
+        EXPECT_EQ(scene.CompleteShown(), c.first == Ending::Win) << row;
+        EXPECT_EQ(scene.FailShown(), c.first != Ending::Win) << row;
+        if (c.first != Ending::Win) {
+            EXPECT_EQ(scene.failText->text, c.failText) << row;
+        }
+        EXPECT_EQ(scene.LevelEvents("Complete") + scene.LevelEvents("Failed"), 1) << row;
+        int ignored = 0;
+        for (const auto& line : log.lines()) ignored += line.text.find("run has already ended") != std::string::npos;
+        EXPECT_EQ(ignored, 1) << row;
+    }
 }
 
 // Real physics: the vehicle's body drives into a fixed hazard at a known speed.

@@ -71,6 +71,8 @@ TEST_F(CameraFollowTest, OffsetAndLookPointByDistanceFromTheBay) {
         {"40 units, dynamic", true, 40, {0, 15.5f, -25}, {0, -13.5f, 20}},
         // c = 0.5: offset x 0.75 = (0, 7.5, -15), overhead weight 0.6; look drops by 6.75.
         {"20 units, dynamic", true, 20, {0, 15, 6}, {0, -6.75f, 10}},
+        // c = 0.3: the scale c x 1.5 = 0.45 is held at 0.75, overhead weight 0.8; look drops by 4.05.
+        {"12 units, dynamic", true, 12, {0, 17.5f, 13}, {0, -4.05f, 6}},
         // c = 0: fully overhead, looking at the biased point itself.
         {"at the bay, dynamic", true, 0, {0, 20, 20}, {0, 0, 0}},
         {"80 units, fixed", false, 80, {0, 10, -20}, {0, 0, 80}},
@@ -200,6 +202,29 @@ TEST_F(CameraFollowTest, SetTargetWithNoneFollowsTheVehicleAndWaitThenSetTargetW
     EXPECT_EQ(follow->target.get(), intro);
     StepSeconds(world, 0.1);
     EXPECT_EQ(follow->target.get(), vehicle) << "without a registered vehicle controller, the run state's root";
+}
+
+TEST(CameraFollowBeforeTheVehicle, FollowingTheVehicleBeforeItExistsPicksItUpOnceItDoes) {
+    Settings::UseInMemory();
+    ABTestManager::ResetFlags();
+    World world;
+    GameObject* camera = world.CreateObject("Main Camera");
+    camera->AddComponent<Camera>();
+    auto* follow = camera->AddComponent<CameraFollow>();
+    follow->offset = {0, 10, -20};
+    testing_support::LogCapture log;
+    follow->setTarget(nullptr);  // the intro, before the level has spawned the vehicle
+    StepFrames(world, 3);
+    EXPECT_EQ(follow->target.get(), nullptr);
+
+    GameObject* vehicle = world.CreateObject("Truck");
+    vehicle->transform().SetPosition({30, 0, 0});
+    vehicle->AddComponent<game::PlayerReferences>()->steeringWheel.name = "wheel";
+    world.Step(1.0 / 60);
+    EXPECT_EQ(follow->target.get(), vehicle) << "picked up the frame it exists";
+    StepSeconds(world, 3);
+    ExpectNear(camera->transform().position(), {30, 10, -20}, 1e-2f, "following it");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 TEST_F(CameraFollowTest, TheInstanceReadsEmptyOnceTheCameraIsGone) {

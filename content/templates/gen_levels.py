@@ -1,0 +1,209 @@
+"""The levels: ground, lanes, bays, props and the autoplay routes."""
+from gen_common import *  # noqa: F401,F403
+from gen_props import *  # noqa: F401,F403
+from gen_vehicles import *  # noqa: F401,F403
+
+
+# ---------------------------------------------------------------- levels
+TRUCK = "templates/vehicles/truck"
+
+# The order the level manager plays them in (the scene lists them), and the alternate first levels.
+LEVEL_TEMPLATES = [f"templates/levels/level{i}" for i in range(1, 7)]
+ALT_LEVEL_TEMPLATES = ["templates/levels/alt_level1", "templates/levels/alt_level2"]
+
+
+def ground(length_min, length_max, x_min, x_max, grass=True, collider_all=True):
+    """Asphalt lot with kerbs on a big lawn (or alone, for a platform over a drop)."""
+    cx, cz = (x_min + x_max) / 2, (length_min + length_max) / 2
+    w, l = x_max - x_min, length_max - length_min
+    objs = []
+    if grass:
+        objs.append(node("Ground", (cx, -0.5, cz), comps=[{"type": "BoxCollider", "size": [400, 1, 400]}]))
+        objs.append(plane("Grass", (cx, -0.02, cz), (400, 1, 400), "#5A9A4C", "checker", [60, 60]))
+    else:
+        objs.append(node("Ground", (cx, -0.5, cz), comps=[{"type": "BoxCollider", "size": [w, 1, l]}]))
+    objs.append(plane("Asphalt", (cx, 0.0, cz), (w, 1, l), "#B8BCC4", "asphalt", [w / 5, l / 5], smooth=0.1))
+    kerb = "#E6E6E6"
+    objs.append(node("Kerbs", children=[
+        box("North", (cx, 0.06, length_max + 0.2), (w + 0.8, 0.12, 0.4), kerb, shadows=False),
+        box("South", (cx, 0.06, length_min - 0.2), (w + 0.8, 0.12, 0.4), kerb, shadows=False),
+        box("East", (x_max + 0.2, 0.06, cz), (0.4, 0.12, l), kerb, shadows=False),
+        box("West", (x_min - 0.2, 0.06, cz), (0.4, 0.12, l), kerb, shadows=False)]))
+    return objs
+
+
+def paint_lane(points, name="Lane"):
+    """A dashed centre line along a polyline, and solid edge lines 3.5 m either side."""
+    children = []
+    # dashes
+    for i in range(len(points) - 1):
+        (x0, z0), (x1, z1) = points[i], points[i + 1]
+        seg = math.hypot(x1 - x0, z1 - z0)
+        n = int(seg // 3)
+        for k in range(n):
+            a, b = k * 3 / seg, min((k * 3 + 1.6) / seg, 1)
+            children.append(line(f"Dash {i}.{k}", [(x0 + (x1 - x0) * a, 0.012, z0 + (z1 - z0) * a),
+                                                   (x0 + (x1 - x0) * b, 0.012, z0 + (z1 - z0) * b)],
+                                 width=0.15, colour="#FFFFFFDD"))
+    for side, label in ((-3.6, "Edge L"), (3.6, "Edge R")):
+        pts = []
+        for i, (x, z) in enumerate(points):
+            j0, j1 = max(i - 1, 0), min(i + 1, len(points) - 1)
+            dx, dz = points[j1][0] - points[j0][0], points[j1][1] - points[j0][1]
+            d = math.hypot(dx, dz) or 1
+            nx, nz = -dz / d, dx / d  # left normal
+            pts.append((x - nx * side, 0.012, z - nz * side))
+        children.append(line(label, pts, width=0.18, colour="#FFFFFF"))
+    return node(name, children=children)
+
+
+def bay_rows(x0, z, count, yaw=0, spacing=4.2, name="Bay Row"):
+    """Painted empty bays beside the target bay, for the look of a lot."""
+    children = []
+    for i in range(count + 1):
+        x = x0 + i * spacing
+        children.append(line(f"Divider {i}", [(x, 0.012, z - BAY_L / 2), (x, 0.012, z + BAY_L / 2)], 0.16))
+    children.append(line("Back", [(x0, 0.012, z - BAY_L / 2), (x0 + count * spacing, 0.012, z - BAY_L / 2)], 0.16))
+    return node(name, children=children)
+
+
+def props_line(prefix, template, points, tag=None, rot=None, scale=None):
+    return [node(f"{prefix} {i}", p, rot, scale, template=template, tag=tag) for i, p in enumerate(points)]
+
+
+def route(points):
+    """The stored route of the autoplay driver: (x, z, gear) with gear 1 forward, -1 reverse."""
+    return {"type": "AutoplayRoute", "waypoints": [{"position": [x, 0, z], "gear": g} for x, z, g in points]}
+
+
+def level(name, spawn, bay_kind, bay_pos, bay_yaw, path, extra, start=None, intro_ship=None, decor_lane=None,
+          ground_spec=None, grass=True):
+    comps = [
+        {"type": "LevelStartManager", **(start or {})},
+        {"type": "PlayerSpawnManager", "vehicleToSpawn": TRUCK, "spawnPosition": "Spawn"},
+        route(path),
+    ]
+    children = []
+    gs = ground_spec or (-60, 20, -20, 20)
+    children += ground(gs[0], gs[1], gs[2], gs[3], grass=grass)
+    children.append(node("Spawn", (spawn[0], 0.05, spawn[1]), (0, spawn[2], 0)))
+    children.append(node("Parking Bay", (bay_pos[0], 0, bay_pos[1]), (0, bay_yaw, 0),
+                         template=f"templates/props/bay_{bay_kind}", tag="Finish"))
+    if decor_lane:
+        children.append(paint_lane(decor_lane))
+    if intro_ship:
+        children += intro_ship
+    children += extra
+    return node(name, comps=comps, children=children)
+
+
+def pilot_car(start, stop):
+    """The intro mover of the first level: a small pilot car the camera rides with."""
+    return [
+        node("Pilot Car", (start[0], 0, start[1]), (0, 180, 0), children=[
+            box("Body", (0, 0.6, 0), (1.8, 0.8, 4.0), "#FFD23F", smooth=0.6),
+            box("Top", (0, 1.25, -0.2), (1.6, 0.6, 2.0), "#27364F", smooth=0.9),
+            box("Light Bar", (0, 1.62, -0.2), (1.2, 0.15, 0.3), "#FF9F1C", smooth=0.9)]),
+        node("Pilot Stop", (stop[0], 0, stop[1])),
+    ]
+
+
+def levels():
+    # All levels: the truck starts at the origin facing -Z, the camera sits behind it (+Z).
+    # (1) The first level: a pilot car leads the camera in; one straight run nose-first into a BOTH bay.
+    l1 = level("Level 1", (0, 0, 180), "both", (0, -30), 0,
+               [(0, -2, 1), (0, -14, 1), (0, -31, 1)],
+               [node("Bay Rows", children=[bay_rows(-BAY_W / 2 - 4 * 4.2, -30, 4, name="Left"),
+                                            bay_rows(BAY_W / 2 + 0.2, -30, 4, name="Right")]),
+                *props_line("Cone", "templates/props/cone",
+                            [(-4.5, 0, z) for z in range(-4, -22, -5)] + [(4.5, 0, z) for z in range(-4, -22, -5)]),
+                *props_line("Barrier", "templates/props/barrier", [(-6, 0, -38), (-2, 0, -38), (2, 0, -38),
+                                                                   (6, 0, -38)])],
+               start={"ship": "Pilot Car", "shipStopPosition": "Pilot Stop", "waitTime": 2.0},
+               intro_ship=pilot_car((0, 40), (0, 4)), decor_lane=[(0, 2), (0, -22)])
+    write("templates/levels/level1.json", l1)
+
+    # (2) A reverse-only bay behind the truck, a little to the right: back in (the reverse hint shows here).
+    l2 = level("Level 2", (0, 0, 180), "reverse", (4, 19), 180,
+               [(0, 2, -1), (0, 6, -1), (1.5, 10, -1), (4, 14, -1), (4, 21, -1)],
+               [node("Bay Rows", children=[bay_rows(4 + BAY_W / 2 + 0.2, 19, 3, name="Right")]),
+                *props_line("Cone", "templates/props/cone", [(-3.5, 0, z) for z in range(-2, 14, 4)]),
+                *props_line("Barrier", "templates/props/barrier", [(4, 0, 25.5)])],
+               start={"isReverseLevel": True, "waitTime": 2.0}, decor_lane=[(0, -16), (0, 6)],
+               ground_spec=(-20, 28, -14, 18))
+    write("templates/levels/level2.json", l2)
+
+    # (3) Timed: a chicane of hazard cones and barriers (cost hearts) between plain walls (do not).
+    haz = [(-3.2, 0, -6), (3.2, 0, -6), (-3.0, 0, -12), (6.2, 0, -16.5), (-0.2, 0, -20), (9.3, 0, -24), (2.7, 0, -28),
+           (9.3, 0, -32), (2.7, 0, -36)]
+    l3 = level("Level 3", (0, 0, 180), "both", (6, -46), 0,
+               [(0, -2, 1), (0, -12, 1), (6, -24, 1), (6, -47, 1)],
+               [*props_line("Hazard Cone", "templates/props/cone", haz, tag="EnvironmentHitable"),
+                *props_line("Hazard Barrier", "templates/props/barrier", [(-2, 0, -20), (13, 0, -18)],
+                            tag="EnvironmentHitable", rot=(0, 90, 0)),
+                node("Wall West", (-7, 0, -25), scale=(0.5, 1.2, 50), template="templates/props/wall"),
+                node("Wall East", (14, 0, -25), scale=(0.5, 1.2, 50), template="templates/props/wall"),
+                node("Wall North", (3.5, 0, -55), scale=(21, 1.2, 0.5), template="templates/props/wall")],
+               start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -12), (6, -24), (6, -36)],
+               ground_spec=(-58, 8, -8, 15))
+    write("templates/levels/level3.json", l3)
+
+    # (4) Timed: a tight bay between loose crates that scatter when knocked (their body is added on impact).
+    crates = []
+    for i, z in enumerate((-37.5, -40.5, -43.5)):
+        crates.append((-8 - 2.75, 0, z))
+        crates.append((-8 + 2.75, 0, z))
+    l4 = level("Level 4", (0, 0, 180), "both", (-8, -41), 0,
+               [(0, -2, 1), (0, -10, 1), (-8, -24, 1), (-8, -42.5, 1)],
+               [*props_line("Crate", "templates/props/crate", crates, tag="EnvironmentHitable"),
+                *props_line("Cone", "templates/props/cone", [(4, 0, -8), (4, 0, -14), (-12.5, 0, -20),
+                                                             (-3.5, 0, -30)], tag="EnvironmentHitable"),
+                node("Wall Back", (-8, 0, -47), scale=(9, 1.0, 0.5), template="templates/props/wall"),
+                *props_line("Barrier", "templates/props/barrier", [(6, 0, -26), (6, 0, -31)], rot=(0, 90, 0))],
+               start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -10), (-8, -24), (-8, -32)],
+               ground_spec=(-50, 8, -16, 10))
+    write("templates/levels/level4.json", l4)
+
+    # (5) Bonus: a fixed camera start (no intro mover), no timer; a right turn nose-first into the bay.
+    l5 = level("Level 5", (0, 0, 180), "both", (19, -25), -90,
+               [(0, -2, 1), (0, -12, 1), (3, -20, 1), (9, -24.5, 1), (21, -25, 1)],
+               [node("Camera Start", (8, 22, 14), (48, 200, 0)),
+                node("Bay Rows", children=[bay_rows(15, -25 - BAY_W / 2 - 4.2 * 2, 0, name="None")]),
+                *[node(f"Coin Stack {i}", (x, 0, z), children=[
+                    node("Coin", (0, 1.2, 0), (90, 0, 0), (0.9, 0.12, 0.9),
+                         [mesh("Cylinder", mat("#FFD23F", smooth=0.8), mat("#FFC107", smooth=0.8))]),
+                ], comps=[{"type": "RotateSample", "dir": [0, 90, 0]}]) for i, (x, z) in
+                  enumerate([(0, -8), (1.5, -17), (6, -23), (13, -25)])],
+                *props_line("Cone", "templates/props/cone", [(-4, 0, -5), (-4, 0, -12), (-2, 0, -22),
+                                                             (4.5, 0, -6), (4.5, 0, -12)])],
+               start={"isBonusLevel": True, "cameraStartPosition": "Camera Start", "waitTime": 2.0},
+               decor_lane=[(0, 4), (0, -12), (3, -20), (9, -24.5), (14, -25)],
+               ground_spec=(-34, 8, -10, 26))
+    write("templates/levels/level5.json", l5)
+
+    # (6) A course along the edge of a platform above a drop: leave the asphalt and the truck falls.
+    l6 = level("Level 6", (0, 0, 180), "both", (3, -44), 0,
+               [(0, -2, 1), (0, -14, 1), (3, -24, 1), (3, -45, 1)],
+               [plane("Valley", (0, -40, -20), (400, 1, 400), "#4E8F45", "checker", [40, 40]),
+                box("Cliff", (0, -20.2, -22), (20.4, 40, 80.4), "#8D7B68", smooth=0.05),
+                *props_line("Edge Post", "templates/props/cone", [(6.2, 0, z) for z in range(4, -60, -8)]),
+                node("Wall West", (-9.5, 0, -22), scale=(0.5, 1.2, 78), template="templates/props/wall"),
+                *props_line("Hazard Barrier", "templates/props/barrier", [(-4, 0, -30)], tag="EnvironmentHitable",
+                            rot=(0, 90, 0))],
+               start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -14), (3, -24), (3, -36)],
+               ground_spec=(-62, 18, -10, 6.5), grass=False)
+    write("templates/levels/level6.json", l6)
+
+    # Alternate first levels (behind the A/B flag): the same lessons on a different lot.
+    a1 = level("Alt Level 1", (0, 0, 180), "both", (-4, -26), 0,
+               [(0, -2, 1), (0, -10, 1), (-4, -17, 1), (-4, -27, 1)],
+               [*props_line("Cone", "templates/props/cone", [(4, 0, -6), (4, 0, -12), (-8, 0, -12)])],
+               start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -10), (-4, -17)], ground_spec=(-36, 8, -14, 10))
+    write("templates/levels/alt_level1.json", a1)
+    a2 = level("Alt Level 2", (0, 0, 180), "reverse", (0, 17), 180,
+               [(0, 2, -1), (0, 10, -1), (0, 19, -1)],
+               [*props_line("Cone", "templates/props/cone", [(-3.5, 0, 6), (3.5, 0, 6)]),
+                *props_line("Barrier", "templates/props/barrier", [(0, 0, 23.5)])],
+               start={"isReverseLevel": True, "waitTime": 2.0}, decor_lane=[(0, -10), (0, 8)],
+               ground_spec=(-16, 26, -10, 10))
+    write("templates/levels/alt_level2.json", a2)

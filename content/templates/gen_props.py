@@ -1,0 +1,83 @@
+"""Props, the two bays and the guide particles."""
+from gen_common import *  # noqa: F401,F403
+
+
+# ---------------------------------------------------------------- props
+def props():
+    write("templates/props/cone.json", node("Cone", comps=[
+        {"type": "BoxCollider", "size": [0.45, 0.75, 0.45], "center": [0, 0.375, 0]},
+        mesh(None, mat("#FF6A13", smooth=0.3), mat("#FFFFFF", smooth=0.6), mat("#2A2A2A"),
+             mesh_name="templates/props/cone")]))
+    write("templates/props/barrier.json", node("Barrier", comps=[
+        {"type": "BoxCollider", "size": [4.0, 1.1, 0.35], "center": [0, 0.55, 0]}], children=[
+        box("Board", (0, 0.8, 0), (4.0, 0.5, 0.15), "#FFFFFF", texture="stripes", tiling=[4, 1], smooth=0.4),
+        box("Leg L", (-1.6, 0.3, 0), (0.15, 0.6, 0.6), "#E23B3B"),
+        box("Leg R", (1.6, 0.3, 0), (0.15, 0.6, 0.6), "#E23B3B")]))
+    # A concrete wall one unit on each side: instances set its size through their scale.
+    write("templates/props/wall.json", node("Wall", comps=[
+        {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0]}], children=[
+        box("Block", (0, 0.5, 0), (1, 1, 1), "#C9CCD2", smooth=0.15)]))
+    write("templates/props/crate.json", node("Crate", comps=[
+        {"type": "BoxCollider", "size": [1.0, 1.0, 1.0], "center": [0, 0.5, 0]},
+        {"type": "CollisionEffect"}], children=[
+        box("Box", (0, 0.5, 0), (1.0, 1.0, 1.0), "#C8893B", smooth=0.2),
+        box("Band", (0, 0.5, 0), (1.02, 0.18, 1.02), "#8A5A24", smooth=0.2)]))
+    for kind in ("both", "reverse"):
+        write(f"templates/props/bay_{kind}.json", bay(kind))
+
+
+BAY_W, BAY_L = 3.8, 8.0
+
+
+def bay(kind):
+    """The parking bay. Its forward (+Z) is the way a truck reversed into it faces; the open end is at +Z."""
+    arrows = []
+    if kind == "reverse":
+        # One arrow: the way the truck must face once parked (out of the open end).
+        arrows.append(plane("Arrow", (0, 0.02, 0.2), (1.8, 1, 2.6), "#FFFFFF", texture="bay_arrow", unlit=True))
+    else:
+        arrows.append(plane("Arrow In", (0, 0.02, 1.6), (1.4, 1, 2.0), "#FFFFFF", texture="bay_arrow", unlit=True))
+        arrows.append(plane("Arrow Out", (0, 0.02, -1.6), (1.4, 1, 2.0), "#FFFFFF", texture="bay_arrow",
+                            rot=(0, 180, 0), unlit=True))
+    fill = "#FFC93C" if kind == "both" else "#4FC3F7"
+    fireworks = lambda name, x, z, colour, seed: node(name, (x, 0.5, z), comps=[{
+        "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 1.0, "rateOverTime": 0,
+        "bursts": [{"time": 0, "count": 40}], "startLifetime": [0.8, 1.4], "startSpeed": [6, 9],
+        "startSize": [0.2, 0.35], "startColor": colour, "colorOverLifetime": True, "endColor": "#FFFFFF00",
+        "gravityModifier": 0.6, "shape": "Cone", "angle": 20, "radius": 0.2, "seed": seed}])
+    half_w, half_l = BAY_W / 2, BAY_L / 2
+    return node("Parking Bay", tag="Finish", comps=[
+        {"type": "WinTrigger", "parkType": "BOTH" if kind == "both" else "REVERSE_ONLY",
+         "particlesLeft": ["Fireworks/L0", "Fireworks/L1"],
+         "particlesRight": ["Fireworks/R0", "Fireworks/R1", "Fireworks/R2"]},
+        # The truck's body must reach the back of the bay before the heading counts.
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 2.0, 1.2], "center": [0, 1.2, -half_l + 1.6]}],
+        children=[
+            plane("Fill", (0, 0.008, 0), (BAY_W, 1, BAY_L), fill, smooth=0.05),
+            plane("Lines", (0, 0.014, 0), (BAY_W + 0.2, 1, BAY_L + 0.2), "#FFFFFF", texture="bay", unlit=True),
+            *arrows,
+            node("Transparent", tag="Transparent", children=[
+                node("Glow L", (-half_w, 0.1, 0), comps=[guide_particles(11)]),
+                node("Glow R", (half_w, 0.1, 0), comps=[guide_particles(12)])]),
+            node("Fireworks", children=[
+                fireworks("L0", -half_w - 0.4, half_l - 1, "#FF5E7E", 21),
+                fireworks("L1", -half_w - 0.4, -half_l + 1, "#FFD23F", 22),
+                fireworks("R0", half_w + 0.4, half_l - 1, "#4FC3F7", 23),
+                fireworks("R1", half_w + 0.4, 0, "#7CFC8A", 24),
+                fireworks("R2", half_w + 0.4, -half_l + 1, "#FF9F1C", 25)]),
+            node("Confetti", (0, 3, 0), comps=[{
+                "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 1.5,
+                "rateOverTime": 0, "bursts": [{"time": 0, "count": 80}], "startLifetime": [1.5, 2.5],
+                "startSpeed": [3, 6], "startSize": [0.15, 0.3], "startColor": "#FF5E7E",
+                "colorOverLifetime": True, "endColor": "#FFD23F00", "gravityModifier": 0.3,
+                "shape": "Hemisphere", "radius": 1.0, "seed": 31}]),
+            # The end-of-level camera holder: the camera is attached here and orbits the bay.
+            node("CamPos", tag="CamPos", comps=[
+                {"type": "CameraRotator", "enabled": False, "speed": 8, "waitTime": 0.5, "rotateY": True}]),
+        ])
+
+
+def guide_particles(seed):
+    return {"type": "ParticleSystem", "rateOverTime": 10, "startLifetime": [0.8, 1.2], "startSpeed": [0.6, 1.2],
+            "startSize": [0.18, 0.3], "startColor": "#FFF59DCC", "colorOverLifetime": True, "endColor": "#FFF59D00",
+            "gravityModifier": -0.05, "shape": "Box", "boxSize": [0.2, 0.1, BAY_L], "seed": seed}

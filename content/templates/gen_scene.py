@@ -1,0 +1,175 @@
+"""The game scene and its UI (HUD, panels, screens)."""
+from gen_common import *  # noqa: F401,F403
+from gen_levels import ALT_LEVEL_TEMPLATES, LEVEL_TEMPLATES
+
+
+# ---------------------------------------------------------------- the game scene
+def hud():
+    full = ((0, 0), (1, 1))
+    hearts = []
+    for i in range(3):
+        x = 70 + i * 105
+        hearts.append(ui(f"Heart {i}", (0, 1), (0, 1), (0.5, 0.5), (x, -70), (90, 90), [image("heart")]))
+        hearts.append(ui(f"Empty Heart {i}", (0, 1), (0, 1), (0.5, 0.5), (x, -70), (90, 90),
+                         [image("heart_empty")], active=False))
+    cells = []
+    for i in range(5):
+        cells.append(ui(f"Cell {i}", (0.5, 1), (0.5, 1), (0.5, 0.5), ((i - 2) * 120, -70), (96, 96),
+                        [image("circle")], [ui("Number", (0, 0), (1, 1), size=(0, 0),
+                                               comps=[text(str(i + 1), 44, "#FFFFFF")])]))
+    gameplay = ui("Gameplay", *full, size=(0, 0), active=False, comps=[{"type": "StartGameOnEnable"}], children=[
+        ui("Hearts", (0, 1), (0, 1), (0, 1), (0, 0), (400, 140), children=hearts),
+        ui("Level Progress", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (640, 140), children=cells),
+        ui("Level Text Parent", (0.5, 1), (0.5, 1), (0.5, 1), (0, -140), (800, 70), children=[
+            ui("Level Text", (0, 0), (1, 1), size=(0, 0), comps=[text("PARK IN THE BAY", 40, "#FFFFFF")])]),
+        ui("Steering Wheel", (0, 0), (0, 0), (0.5, 0.5), (290, 270), (420, 420),
+           [image("wheel", raycast=True), {"type": "CanvasGroup"}]),
+        ui("Gear Selector", (1, 0), (1, 0), (0.5, 0.5), (-170, 260), (170, 420),
+           [image("button_round", "#2B2F38CC"), {"type": "UIGearSelector", "gearSlider": "Canvas/Gameplay/Gear Selector/Slider",
+                                                  "dButton": "Canvas/Gameplay/Gear Selector/D",
+                                                  "rButton": "Canvas/Gameplay/Gear Selector/R"}],
+           [ui("Slider", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (40, 300),
+               [image(None, "#00000055"),
+                {"type": "Slider", "direction": "BottomToTop", "minValue": 0, "maxValue": 1, "value": 0,
+                 "handleRect": "Canvas/Gameplay/Gear Selector/Slider/Handle",
+                 "onValueChanged": [action("Canvas/Gameplay/Gear Selector", "UIGearSelector", "ChangeGear")]}],
+               [ui("Handle", (0.5, 0), (0.5, 0), (0.5, 0.5), (0, 0), (60, 60), [image("circle", "#FFFFFF")])]),
+            button("D", (0.5, 0), (0.5, 0), (0, 80), (130, 130), "D",
+                   [], colour="#43A047", sprite="button_round", font=64),
+            button("R", (0.5, 1), (0.5, 1), (0, -80), (130, 130), "R",
+                   [], colour="#E53935", sprite="button_round", font=64, active=False)]),
+        ui("Brake Pedal", (1, 0), (1, 0), (0.5, 0.5), (-560, 130), (150, 150),
+           [image("pedal_brake", raycast=True), {"type": "VehiclePedal", "pedal": "Brake"}]),
+        ui("Gas Pedal", (1, 0), (1, 0), (0.5, 0.5), (-380, 160), (140, 230),
+           [image("pedal_gas", raycast=True), {"type": "VehiclePedal", "pedal": "Throttle"}]),
+        ui("Reverse Warning", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 200), (900, 150),
+           [{"type": "UIReverseParkingOnlyWarining", "panel": "Canvas/Gameplay/Reverse Warning/Panel",
+             "warningSign": "Canvas/Gameplay/Reverse Warning/Panel/Sign"}],
+           [ui("Panel", (0, 0), (1, 1), size=(0, 0), active=False, comps=[image("button", "#E53935E6")], children=[
+               ui("Sign", (0, 0.5), (0, 0.5), (0.5, 0.5), (80, 0), (110, 110), [image("arrow_up", "#FFFFFF")]),
+               ui("Text", (0, 0), (1, 1), size=(-160, 0), pos=(60, 0),
+                  comps=[text("REVERSE PARKING ONLY!", 52)])])]),
+        # Above the gear selector it explains, mirroring the wheel's tutorial on the left: the middle of the
+        # screen, where the truck is, stays clear at 16:9 and at 20:9.
+        ui("Reverse Hint", (1, 0), (1, 0), (1, 0), (-60, 520), (700, 120),
+           [{"type": "UiReverseFTUE", "panel": "Canvas/Gameplay/Reverse Hint/Panel"}],
+           [ui("Panel", (0, 0), (1, 1), size=(0, 0), active=False, comps=[image("button", "#1E88E5E6")], children=[
+               ui("Text", (0, 0), (1, 1), size=(-30, 0), comps=[text("TAP  D  FOR REVERSE", 46)])])]),
+    ])
+    level_start = ui("Level Start", *full, size=(0, 0), comps=[
+        image(None, "#00000000", raycast=True),
+        {"type": "UITapToStart", "onTap": action("UIManager", "UIManager", "PlayGame")}], children=[
+        ui("Hint", (0.5, 0), (0.5, 0), (0.5, 0), (0, 90), (900, 100), comps=[text("TAP TO START", 60)])])
+    tutorial = ui("Tutorial", *full, size=(0, 0), comps=[{"type": "UIFirstTimeUserExperience",
+                                                         "panel": "Canvas/Tutorial/Panel"}], children=[
+        ui("Panel", (0, 0), (0, 0), (0, 0), (60, 520), (700, 120), active=False,
+           comps=[image("button", "#000000AA")],
+           children=[ui("Text", (0, 0), (1, 1), size=(-30, 0), comps=[text("DRAG THE WHEEL TO STEER", 46)])])])
+    complete = ui("Level Complete", *full, size=(0, 0), comps=[
+        {"type": "UILevelComplete", "panel": "Canvas/Level Complete/Panel",
+         "stars": ["Canvas/Level Complete/Panel/Card/Star 0", "Canvas/Level Complete/Panel/Card/Star 1",
+                   "Canvas/Level Complete/Panel/Card/Star 2"],
+         "collectButton": "Canvas/Level Complete/Panel/Card/Collect"}], children=[
+        ui("Panel", *full, size=(0, 0), active=False, comps=[image(None, "#00000088", raycast=True)], children=[
+            ui("Card", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 640), [image("button", "#FFFFFF")], [
+                ui("Title", (0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (800, 110),
+                   comps=[text("LEVEL COMPLETE!", 72, "#2B2F38")]),
+                *[ui(f"Star {i}", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), ((i - 1) * 200, 60 + (20 if i == 1 else 0)),
+                     (170, 170), [image("star", "#FFC107")]) for i in range(3)],
+                ui("Bonus", (0.5, 0), (0.5, 0), (0.5, 0), (0, 190), (600, 40),
+                   [image(None, "#DDDDDD"), {"type": "Slider", "value": 0.5,
+                                             "fillRect": "Canvas/Level Complete/Panel/Card/Bonus/Fill"}],
+                   [ui("Fill", (0, 0), (0.5, 1), (0, 0.5), size=(0, 0), comps=[image(None, "#FFC107")])]),
+                button("Collect", (0.5, 0), (0.5, 0), (0, 90), (460, 130), "COLLECT",
+                       [action("Canvas/Level Complete", "UILevelComplete", "OnClickCollect")])])])])
+    fail = ui("Level Fail", *full, size=(0, 0), comps=[
+        {"type": "UIFailScreen", "panel": "Canvas/Level Fail/Panel",
+         "failText": "Canvas/Level Fail/Panel/Card/Reason",
+         "retryButton": "Canvas/Level Fail/Panel/Card/Retry"}], children=[
+        ui("Panel", *full, size=(0, 0), active=False, comps=[image(None, "#00000088", raycast=True)], children=[
+            ui("Card", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 560), [image("button", "#FFFFFF")], [
+                ui("Title", (0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (800, 110),
+                   comps=[text("LEVEL FAILED", 72, "#E53935")]),
+                ui("Reason", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 40), (800, 120),
+                   comps=[text("", 54, "#2B2F38")]),
+                button("Retry", (0.5, 0), (0.5, 0), (0, 100), (460, 130), "RETRY",
+                       [action("Canvas/Level Fail", "UIFailScreen", "OnClickRetry")], colour="#FF9F1C")])])])
+    coins = ui("Coins", (1, 1), (1, 1), (1, 1), (-30, -30), (300, 90), [image("button", "#00000066")], [
+        ui("Icon", (0, 0.5), (0, 0.5), (0.5, 0.5), (50, 0), (70, 70), [image("coin")]),
+        ui("Coins Text", (0, 0), (1, 1), size=(-100, 0), pos=(40, 0), comps=[text("0", 50, align="MiddleCenter")]),
+        ui("Not Enough", (0, 0), (1, 1), pos=(0, -90), size=(0, 0), active=False,
+           comps=[text("NOT ENOUGH COINS", 30, "#FFCDD2")])])
+    hit_flash = ui("Hit Flash", *full, size=(0, 0), tag="HitEffect",
+                   comps=[image(None, "#FF1F1F00"), {"type": "Fade", "img": "Canvas/Hit Flash", "waitTime": 0.02}])
+    refs = {"type": "UIRefs",
+            "levelCompletePanel": "Canvas/Level Complete/Panel", "levelFailPanel": "Canvas/Level Fail/Panel",
+            "levelStartPanel": "Canvas/Level Start", "tutorial": "Canvas/Tutorial/Panel",
+            "gamePlayPanel": "Canvas/Gameplay",
+            "restartButton": "Canvas/Level Fail/Panel/Card/Retry",
+            "nextLevelButton": "Canvas/Level Complete/Panel/Card/Collect",
+            "levelText": "Canvas/Gameplay/Level Text Parent/Level Text",
+            "coinsText": "Canvas/Coins/Coins Text", "coinsUnavailableText": "Canvas/Coins/Not Enough",
+            "powerBar": "Canvas/Level Complete/Panel/Card/Bonus/Fill",
+            "levelTextParent": "Canvas/Gameplay/Level Text Parent", "backGround": "Canvas/Level Complete/Panel",
+            "hearts": [f"Canvas/Gameplay/Hearts/Heart {i}" for i in range(3)],
+            "emptyHearts": [f"Canvas/Gameplay/Hearts/Empty Heart {i}" for i in range(3)],
+            "levelProgressionImages": [f"Canvas/Gameplay/Level Progress/Cell {i}" for i in range(5)],
+            "levelProgressionText": [f"Canvas/Gameplay/Level Progress/Cell {i}/Number" for i in range(5)],
+            "slider": "Canvas/Level Complete/Panel/Card/Bonus",
+            "steeringWheelImage": "Canvas/Gameplay/Steering Wheel"}
+    return node("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+                                 rect((0, 0), (1, 1), size=(0, 0)), refs,
+                                 {"type": "UISteeringWheel", "steeringWheelTexture": "Canvas/Gameplay/Steering Wheel"}],
+                children=[gameplay, level_start, tutorial, coins, complete, fail, hit_flash])
+
+
+def scene():
+    level_names = LEVEL_TEMPLATES
+    alt = ALT_LEVEL_TEMPLATES
+    objects = [
+        node("Main Camera", (0, 14, 22), (30, 180, 0), tag="MainCamera", comps=[
+            {"type": "Camera", "fieldOfView": 62, "skyTopColour": "#4A90E2", "skyHorizonColour": "#DDEEFF",
+             "fogColour": "#DDEEFF", "fogStart": 80, "fogEnd": 260},
+            {"type": "CameraFollow", "offset": [0, 13.5, 22.4], "speed": 5, "carDestinationLookBias": 0.5},
+            {"type": "AudioListener"}]),
+        node("Directional Light", rot=(50, 205, 0), comps=[
+            {"type": "Light", "colour": "#FFF6E5", "intensity": 1.0, "shadowStrength": 0.5, "shadowDistance": 70,
+             "ambientColour": "#A8B8D0"}]),
+        node("LevelManager", comps=[{
+            "type": "LevelManager", "levels": level_names, "Altlevels": alt,
+            "currentLevelColor": "#FFC107", "previousLevelColor": "#43A047", "nextLevelColor": "#9E9E9E",
+            "textColor": "#FFFFFF", "level5PlusImage": ["star", "star", "star", "star"]}]),
+        node("UIManager", comps=[{"type": "UIManager", "uiRefs": "Canvas"}]),
+        node("Parking Settings", comps=[{"type": "VehicleParkingThresholdManager", "parkingThershold": 0.95,
+                                         "parkingParticlesWinColor": "#7CFC8A"}]),
+        node("FX", comps=[{"type": "FXManager", "playerHit": "FX/Player Hit", "confetti": "FX/Confetti",
+                           "confettiOnLevelEnd": "FX/Level End Confetti", "respawnParticles": "FX/Respawn",
+                           "uicoin": "Canvas/Coins/Icon", "coinsTarget": "Canvas/Coins/Icon"}], children=[
+            node("Player Hit", comps=[{"type": "ParticleSystem", "playOnAwake": False, "looping": False,
+                                       "duration": 0.4, "rateOverTime": 0, "bursts": [{"time": 0, "count": 24}],
+                                       "startLifetime": [0.3, 0.6], "startSpeed": [3, 6], "startSize": [0.15, 0.3],
+                                       "startColor": "#FFE082", "colorOverLifetime": True, "endColor": "#FF6F0000",
+                                       "shape": "Sphere", "radius": 0.3, "seed": 3}]),
+            node("Confetti", comps=[{"type": "ParticleSystem", "playOnAwake": False, "looping": False,
+                                     "duration": 1, "rateOverTime": 0, "bursts": [{"time": 0, "count": 40}],
+                                     "startLifetime": [1, 2], "startSpeed": [2, 5], "startSize": [0.15, 0.3],
+                                     "startColor": "#4FC3F7", "colorOverLifetime": True, "endColor": "#FF5E7E00",
+                                     "gravityModifier": 0.3, "shape": "Hemisphere", "radius": 0.5, "seed": 4}]),
+            node("Level End Confetti", (0, 20, 0), comps=[{
+                "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 2,
+                "rateOverTime": 0, "bursts": [{"time": 0, "count": 120}], "startLifetime": [2, 3],
+                "startSpeed": [2, 6], "startSize": [0.2, 0.4], "startColor": "#FFD23F", "colorOverLifetime": True,
+                "endColor": "#FF5E7E00", "gravityModifier": 0.25, "shape": "Sphere", "radius": 3, "seed": 5}]),
+            node("Respawn", comps=[{"type": "ParticleSystem", "playOnAwake": False, "looping": False,
+                                    "duration": 0.6, "rateOverTime": 0, "bursts": [{"time": 0, "count": 30}],
+                                    "startLifetime": [0.5, 0.9], "startSpeed": [1, 3], "startSize": [0.2, 0.4],
+                                    "startColor": "#FFFFFF", "colorOverLifetime": True, "endColor": "#4FC3F700",
+                                    "shape": "Sphere", "radius": 1, "seed": 6}])]),
+        node("SFX", comps=[{"type": "AudioSource"},
+                           {"type": "SFXManager", "gearUpDownAudio": "gear", "hitAudio": "hit", "levelWinAudio": "win",
+                            "levelFailAudio": "fail", "coinCollectionEffect": "coin", "buttonPressAudio": "button"}]),
+        node("Sound Control", comps=[{"type": "SoundControl", "listener": "Main Camera"}]),
+        node("Keyboard", comps=[{"type": "KeyboardDriving"}]),
+        hud(),
+    ]
+    write("scenes/game.json", {"objects": objects})
