@@ -12,20 +12,20 @@ namespace game {
 namespace {
 
 const engine::ProcessState::Entry kReset{"game.level", [] {
-    LevelManager::instance = nullptr;
-    LevelManager::currentLevel = 0;
-    LevelManager::onLevelLoaded.Clear();
-    LevelManager::onProgressLevel.Clear();
-    UIManager::instance = nullptr;
-    UIManager::onWheelPressed.Clear();
-    UIManager::onGameStarted.Clear();
-    PlayerReferences::instance = nullptr;
-    UIFirstTimeUserExperience::instance = nullptr;
-    LevelMapDisplay::instance = nullptr;
-    LevelMapDisplay::lastDisplay = {};
-    LevelStartManager::isCurrentLevelReverse = false;
-    GameManager::SetControlType(ControlTypes::ARCADE);
-}};
+                                             LevelManager::instance = nullptr;
+                                             LevelManager::currentLevel = 0;
+                                             LevelManager::onLevelLoaded.Clear();
+                                             LevelManager::onProgressLevel.Clear();
+                                             UIManager::instance = nullptr;
+                                             UIManager::onWheelPressed.Clear();
+                                             UIManager::onGameStarted.Clear();
+                                             PlayerReferences::instance = nullptr;
+                                             UIFirstTimeUserExperience::instance = nullptr;
+                                             LevelMapDisplay::instance = nullptr;
+                                             LevelMapDisplay::lastDisplay = {};
+                                             LevelStartManager::isCurrentLevelReverse = false;
+                                             GameManager::SetControlType(ControlTypes::ARCADE);
+                                         }};
 
 }  // namespace
 }  // namespace game

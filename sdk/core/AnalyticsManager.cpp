@@ -55,7 +55,8 @@ void AnalyticsManager::LogLevelEvent(const char* status, const char* state, std:
     e.name = "Level_Played";
     e.progressionStatus = status;
     e.progression01 = "World1";
-    e.progression02 = "Level" + std::to_string(static_cast<long long>(level) + 1);  // a hand-edited INT_MAX must not overflow
+    e.progression02 =
+        "Level" + std::to_string(static_cast<long long>(level) + 1);  // a hand-edited INT_MAX must not overflow
     std::lock_guard lock(State().mutex);
     e.parameters["Level_"] = std::to_string(level);
     e.parameters["State_"] = state;
