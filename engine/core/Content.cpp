@@ -1,8 +1,11 @@
 #include "engine/core/Content.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <unordered_map>
 
 #include "engine/core/ComponentRegistry.h"
@@ -22,7 +25,9 @@ struct ContentState {
     std::vector<ContentIssue> issues;
     std::vector<std::pair<int, Content::Provider>> providers;
     int nextProvider = 1;
-    int templateDepth = 0;
+    // Files of the templates being built, outermost first: a template met again here includes itself.
+    std::vector<std::string> templateChain;
+    int objectDepth = 0;  // of the object being built, across the templates of one build
 };
 
 ContentState& S() {
@@ -30,7 +35,29 @@ ContentState& S() {
     return s;
 }
 
-constexpr int kMaxTemplateDepth = 32;
+constexpr std::size_t kMaxTemplateDepth = 32;
+// The loader recurses once per level; far deeper than any scene needs, far shallower than the stack allows.
+constexpr int kMaxObjectDepth = 128;
+
+// Undoes one step of the build state however the step ends.
+struct ChainStep {
+    explicit ChainStep(std::string file) { S().templateChain.push_back(std::move(file)); }
+    ~ChainStep() { S().templateChain.pop_back(); }
+    ChainStep(const ChainStep&) = delete;
+    ChainStep& operator=(const ChainStep&) = delete;
+};
+struct DepthStep {
+    DepthStep() { ++S().objectDepth; }
+    ~DepthStep() { --S().objectDepth; }
+    DepthStep(const DepthStep&) = delete;
+    DepthStep& operator=(const DepthStep&) = delete;
+};
+
+std::string ChainText(const std::vector<std::string>& chain, const std::string& again) {
+    std::string text;
+    for (const auto& file : chain) text += file + " -> ";
+    return text + again;
+}
 
 std::string WithJson(std::string_view name) {
     std::string file(name);
@@ -220,7 +247,11 @@ GameObject* BuildNode(World& world, const Json& node, Transform* parent, LoadCon
     if (auto it = node.find("children"); it != node.end()) {
         if (!it->is_array()) {
             ctx.Report("\"children\" must be a list");
+        } else if (S().objectDepth >= kMaxObjectDepth && !it->empty()) {
+            ctx.Report("objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                       " levels; the children here are skipped");
         } else {
+            const DepthStep deeper;
             for (const Json& child : *it) BuildNode(world, child, &t, ctx, ctx.objectPath);
         }
     }
@@ -234,19 +265,29 @@ GameObject* BuildTemplate(World& world, std::string_view name, Transform* parent
         where.Report("refused template name '" + std::string(name) + "'");
         return nullptr;
     }
-    if (s.templateDepth >= kMaxTemplateDepth) {
-        where.Report("templates nest too deep at '" + std::string(name) + "' (a template that contains itself?)");
-        return nullptr;
-    }
     LoadContext ctx;
     ctx.world = &world;
     ctx.file = WithJson(name);
     ctx.issues = &s.issues;
+    // Refused before it is built, so a template that includes itself (even twice, which would
+    // double the work at every level) costs one report.
+    if (std::find(s.templateChain.begin(), s.templateChain.end(), ctx.file) != s.templateChain.end()) {
+        where.Report("template '" + std::string(name) + "' includes itself (" + ChainText(s.templateChain, ctx.file) +
+                     "); it is not built here");
+        return nullptr;
+    }
+    if (s.templateChain.size() >= kMaxTemplateDepth) {
+        where.Report("templates nest deeper than " + std::to_string(kMaxTemplateDepth) + " at '" + std::string(name) +
+                     "'; it is not built here");
+        return nullptr;
+    }
     auto json = Parse(ctx.file, where);
     if (!json) return nullptr;
-    ++s.templateDepth;
-    GameObject* root = BuildNode(world, *json, parent, ctx, "");
-    --s.templateDepth;
+    GameObject* root = nullptr;
+    {
+        const ChainStep step(ctx.file);
+        root = BuildNode(world, *json, parent, ctx, "");
+    }
     if (root) ResolveReferences(ctx, {}, root);
     return root;
 }
@@ -283,15 +324,36 @@ void Content::SetRoot(std::filesystem::path root) {
     ClearCache();
 }
 
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
+    // Opened without blocking and checked on the open file, so a FIFO or a device (even one put in
+    // place after a check by name) is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct FileCloser {
+        int fd;
+        ~FileCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) return text;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 std::optional<std::string> Content::ReadText(std::string_view relativePath) {
     if (!IsSafeContentPath(relativePath)) return std::nullopt;
     for (auto& [id, provider] : S().providers)
         if (auto text = provider(relativePath)) return text;
-    std::ifstream in(Root() / std::filesystem::path(relativePath), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadRegularFile(Root() / std::filesystem::path(relativePath));
 }
 
 int Content::AddProvider(Provider provider) {

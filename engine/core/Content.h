@@ -17,7 +17,10 @@
 // Template names are paths under the content folder without ".json".
 //
 // Every unknown type, unknown field, bad value and unresolved reference is
-// reported with the file and path, logged as a warning, and skipped.
+// reported with the file and path, logged as a warning, and skipped. So are a
+// template that includes itself (directly or through others), templates nested
+// more than 32 deep and objects nested more than 128 levels deep in one build.
+// Only regular files are read.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -70,5 +73,8 @@ public:
 };
 
 bool IsSafeContentPath(std::string_view relativePath);
+// The bytes of a regular file (links followed); nullopt for anything else (a folder, a FIFO, a
+// device) and for a file that cannot be read. Never waits on a FIFO.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path);
 
 }  // namespace engine

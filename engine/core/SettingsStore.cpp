@@ -1,22 +1,22 @@
 #include "engine/core/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SettingsFiles.h"
 
 #include <sqlite3.h>
 
 #include <bit>
-#include <cctype>
-#include <chrono>
 #include <cmath>
-#include <cstring>
-#include <ctime>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using settings_files::Companion;
 
 // Stored in the "type" column; the value column keeps SQLite's own storage
 // class, so the file stays readable with the sqlite3 shell.
@@ -53,80 +53,33 @@ bool SameValue(const V& a, const V& b) {
     return a == b;
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-    return text;
-}
-
-fs::path Companion(const fs::path& file, const char* suffix) {
-    fs::path p = file;
-    p += suffix;
-    return p;
-}
-
-// Renames the database and its journal files to "<file>.corrupt-<stamp>[-n]",
-// keeping them together so the old data can still be opened by hand.
-// A leftover -wal must not survive next to the fresh file: SQLite would replay
-// it into the new database.
-bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
-    const std::string base = file.string() + ".corrupt-" + UtcStamp();
-    std::error_code ec;
-    movedTo = base;
-    for (int n = 2; fs::exists(movedTo, ec) || fs::exists(Companion(movedTo, "-wal"), ec); ++n)
-        movedTo = fmt::format("{}-{}", base, n);
-
-    fs::rename(file, movedTo, ec);
-    if (ec) {
-        error = fmt::format("cannot rename {} to {}: {}", file.string(), movedTo.string(), ec.message());
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const fs::path from = Companion(file, suffix);
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, Companion(movedTo, suffix), ec);
-        if (ec) fs::remove(from, ec);
-        if (std::error_code probe; fs::exists(from, probe)) {
-            error = fmt::format("cannot move or remove {}: {}", from.string(), ec.message());
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string ImmutableUri(const fs::path& file) {
-    std::string uri = "file:";
-    std::error_code ec;
-    for (const unsigned char c : fs::absolute(file, ec).string()) {
-        if (std::isalnum(c) || (c != 0 && std::strchr("/-._~", c)))
-            uri += static_cast<char>(c);
-        else
-            uri += fmt::format("%{:02X}", c);
-    }
-    return uri + "?immutable=1";
-}
-
 }  // namespace
 
 // One SQLite connection with its prepared statements. Not thread-safe by
 // itself: SettingsStore serialises every call under its mutex.
 class SettingsDatabase {
 public:
-    enum class Failure { None, Corrupt, ReadOnly, Other };
+    // Corrupt: not a sound settings database (moved aside). ReadOnly: it cannot
+    // be written here. CantOpen: SQLite could not open it or its journals.
+    enum class Failure { None, Corrupt, ReadOnly, CantOpen, Other };
     struct Opened {
         std::unique_ptr<SettingsDatabase> db;
         Failure failure = Failure::None;
         std::string error;
     };
 
-    // Opens the file and checks it is a sound settings database. On success the
+    // Opens the file for reading and writing and checks it is a sound settings
+    // database of ours; then makes one test write, so a file that only looks
+    // writable is found here rather than at the first save. On success the
     // stored values are delivered through `load`.
-    // `readOnly` opens a file that cannot be written: reads work, writes fail.
     template <class Load>
-    static Opened Open(const fs::path& file, bool readOnly, Load&& load);
+    static Opened OpenForWriting(const fs::path& file, Load&& load);
+
+    // Reads a file that cannot be written (file or folder write-protected)
+    // without creating anything beside it, committed WAL content included.
+    // The result holds no connection: every write fails.
+    template <class Load>
+    static Opened OpenForReading(const fs::path& file, Load&& load);
 
     template <class Value>
     bool Put(std::string_view key, const Value& value, std::string& error) {
@@ -160,6 +113,12 @@ public:
 
 private:
     explicit SettingsDatabase(Connection db) : db_(std::move(db)) {}
+
+    // Looks before changing anything: a file that is not ours must be moved
+    // aside exactly as it was found. Sets `hasTable` when the settings table
+    // exists; on failure fills `result`.
+    bool Inspect(bool& hasTable, Opened& result);
+    bool Fail(Opened& result, int rc, std::string what = {}) const;
 
     // Hands every readable row to `load`; returns SQLITE_DONE or the error.
     template <class Load>
@@ -249,83 +208,83 @@ int SettingsDatabase::LoadRows(sqlite3_stmt* s, const fs::path& file, Load& load
     return rc;
 }
 
-template <class Load>
-SettingsDatabase::Opened SettingsDatabase::Open(const fs::path& file, bool readOnly, Load&& load) {
-    Opened result;
-    sqlite3* raw = nullptr;
-    const int flags =
-        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-    Connection connection(raw);
-    if (readOnly && rc == SQLITE_OK &&
-        (rc = sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr)) != SQLITE_OK &&
-        ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN)) {
-        // In a read-only folder SQLite cannot create the WAL index; a file
-        // nobody can change needs none.
-        connection.reset();
-        raw = nullptr;
-        rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &raw, flags | SQLITE_OPEN_URI, nullptr);
-        connection.reset(raw);
+namespace {
+SettingsDatabase::Failure Classify(int rc) {
+    if (IsCorruption(rc)) return SettingsDatabase::Failure::Corrupt;
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+            return SettingsDatabase::Failure::ReadOnly;
+        case SQLITE_CANTOPEN:
+            return SettingsDatabase::Failure::CantOpen;
+        default:
+            return SettingsDatabase::Failure::Other;
     }
-    auto classify = [](int code) {
-        if (IsCorruption(code)) return Failure::Corrupt;
-        return (code & 0xff) == SQLITE_READONLY ? Failure::ReadOnly : Failure::Other;
-    };
-    auto fail = [&](int code, const std::string& what) {
-        result.failure = classify(code);
-        result.error = what.empty() ? Describe(connection.get(), code) : what;
-        return std::move(result);
-    };
-    if (rc != SQLITE_OK) return fail(rc, "");
-    sqlite3_extended_result_codes(connection.get(), 1);
-    // SQLite silently opens a write-protected file read-only.
-    if (!readOnly && sqlite3_db_readonly(connection.get(), "main") == 1)
-        return fail(SQLITE_READONLY, "the file is write-protected");
-    sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+}
+}  // namespace
 
-    std::unique_ptr<SettingsDatabase> db(new SettingsDatabase(std::move(connection)));
-    sqlite3* h = db->db_.get();
-    auto failDb = [&](int code, const std::string& what = {}) {
-        result.failure = classify(code);
-        result.error = what.empty() ? Describe(h, code) : what;
-        return std::move(result);
-    };
+bool SettingsDatabase::Fail(Opened& result, int rc, std::string what) const {
+    result.failure = Classify(rc);
+    result.error = what.empty() ? Describe(db_.get(), rc) : std::move(what);
+    return false;
+}
 
-    // Look before changing anything: a file that is not ours must be moved
-    // aside exactly as it was found, so nothing is written until it passed.
+bool SettingsDatabase::Inspect(bool& hasTable, Opened& result) {
     // The file is small; checking every page once at start-up finds damage
     // here rather than as a failing write in the middle of a level.
     std::string check;
-    if ((rc = db->Query("PRAGMA quick_check", &check)) != SQLITE_OK) return failDb(rc);
-    if (check != "ok") return failDb(SQLITE_CORRUPT, fmt::format("integrity check failed: {}", check));
+    int rc;
+    if ((rc = Query("PRAGMA quick_check", &check)) != SQLITE_OK) return Fail(result, rc);
+    if (check != "ok") return Fail(result, SQLITE_CORRUPT, fmt::format("integrity check failed: {}", check));
+    // Another program's database gets no table of ours added to it.
+    std::string foreign;
+    if ((rc = Query("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'settings'"
+                    " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                    &foreign)) != SQLITE_OK)
+        return Fail(result, rc);
+    if (foreign != "0")
+        return Fail(result, SQLITE_NOTADB,
+                    fmt::format("not a settings database: it holds {} table(s) of another program", foreign));
     std::string tables;
-    if ((rc = db->Query("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", &tables)) !=
+    if ((rc = Query("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", &tables)) !=
         SQLITE_OK)
-        return failDb(rc);
-    if (tables != "0") {
-        db->Prepare("SELECT key, type, value FROM settings", rc);
+        return Fail(result, rc);
+    hasTable = tables != "0";
+    if (hasTable) {
+        Prepare("SELECT key, type, value FROM settings", rc);
         // A "settings" table of another shape: not a file this store wrote.
         if ((rc & 0xff) == SQLITE_ERROR)
-            return failDb(SQLITE_NOTADB, fmt::format("not a settings database: {}", sqlite3_errmsg(h)));
-        if (rc != SQLITE_OK) return failDb(rc);
+            return Fail(result, SQLITE_NOTADB, fmt::format("not a settings database: {}", sqlite3_errmsg(db_.get())));
+        if (rc != SQLITE_OK) return Fail(result, rc);
     }
+    return true;
+}
 
-    if (readOnly) {
-        if (tables != "0") {
-            Statement select = db->Prepare("SELECT key, type, value FROM settings", rc);
-            if (rc != SQLITE_OK) return failDb(rc);
-            if ((rc = LoadRows(select.get(), file, load)) != SQLITE_DONE) return failDb(rc);
-        }
-        result.db = std::move(db);
-        return result;
-    }
+template <class Load>
+SettingsDatabase::Opened SettingsDatabase::OpenForWriting(const fs::path& file, Load&& load) {
+    Opened result;
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<SettingsDatabase> db(new SettingsDatabase(Connection(raw)));
+    auto fail = [&](int code, std::string what = {}) {
+        db->Fail(result, code, std::move(what));
+        return std::move(result);
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(raw, 1);
+    // SQLite silently opens a write-protected file read-only.
+    if (sqlite3_db_readonly(raw, "main") == 1) return fail(SQLITE_READONLY, "the file is write-protected");
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+    bool hasTable = false;
+    if (!db->Inspect(hasTable, result)) return result;
 
     std::string mode;
-    if ((rc = db->Query("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failDb(rc);
+    if ((rc = db->Query("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
     if (mode != "wal")
         Log::Warning("settings: {} stays in journal mode '{}' (WAL unavailable); writes are still durable",
                      file.string(), mode);
-    if ((rc = db->Query("PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return failDb(rc);
+    if ((rc = db->Query("PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return fail(rc);
 
     rc = db->Query(
         "CREATE TABLE IF NOT EXISTS settings ("
@@ -333,20 +292,84 @@ SettingsDatabase::Opened SettingsDatabase::Open(const fs::path& file, bool readO
         " type INTEGER NOT NULL,"
         " value) WITHOUT ROWID",
         nullptr);
-    if (rc != SQLITE_OK) return failDb(rc);
+    if (rc != SQLITE_OK) return fail(rc);
+
+    // The test write: the header's user version written back unchanged, a
+    // real committed transaction. Journals another session left unwritable
+    // fail it although the file itself is writable.
+    std::string version;
+    if ((rc = db->Query("PRAGMA user_version", &version)) == SQLITE_OK)
+        rc = db->Query(fmt::format("PRAGMA user_version = {}", std::atol(version.c_str())).c_str(), nullptr);
+    if (rc != SQLITE_OK) {
+        const Failure f = Classify(rc);
+        const int primary = rc & 0xff;
+        if (f != Failure::Other || primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            return fail(rc, fmt::format("a test write failed: {}", Describe(raw, rc)));
+        // A full disk may have room again later: the store stays writable and
+        // each failing save reports itself.
+        Log::Error("settings: a test write to {} failed ({}); changes may not be saved", file.string(),
+                   Describe(raw, rc));
+    }
 
     Statement select = db->Prepare("SELECT key, type, value FROM settings", rc);
-    if (rc != SQLITE_OK) return failDb(rc);
-    if ((rc = LoadRows(select.get(), file, load)) != SQLITE_DONE) return failDb(rc);
+    if (rc != SQLITE_OK) return fail(rc);
+    if ((rc = LoadRows(select.get(), file, load)) != SQLITE_DONE) return fail(rc);
     select.reset();
 
     db->put_ = db->Prepare("INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)", rc);
-    if (rc != SQLITE_OK) return failDb(rc);
+    if (rc != SQLITE_OK) return fail(rc);
     db->delete_ = db->Prepare("DELETE FROM settings WHERE key = ?1", rc);
-    if (rc != SQLITE_OK) return failDb(rc);
+    if (rc != SQLITE_OK) return fail(rc);
     db->deleteAll_ = db->Prepare("DELETE FROM settings", rc);
-    if (rc != SQLITE_OK) return failDb(rc);
+    if (rc != SQLITE_OK) return fail(rc);
 
+    result.db = std::move(db);
+    return result;
+}
+
+template <class Load>
+SettingsDatabase::Opened SettingsDatabase::OpenForReading(const fs::path& file, Load&& load) {
+    Opened result;
+    // Committed transactions may still be in the WAL, whose index SQLite must
+    // build beside the file: it reads a private copy instead. Without one the
+    // file alone is the whole state, and an immutable open creates nothing.
+    std::optional<settings_files::PrivateCopy> copy;
+    std::string source;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (settings_files::HasJournalContent(file)) {
+        std::string error;
+        copy.emplace(file, error);
+        if (copy->file().empty()) {
+            result.failure = Failure::Other;
+            result.error = fmt::format("its journal cannot be read: {}", error);
+            return result;
+        }
+        source = copy->file().string();
+        flags |= SQLITE_OPEN_READWRITE;
+    } else {
+        source = settings_files::ImmutableUri(file);
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(source.c_str(), &raw, flags, nullptr);
+    std::unique_ptr<SettingsDatabase> db(new SettingsDatabase(Connection(raw)));
+    auto fail = [&](int code) {
+        db->Fail(result, code);
+        return std::move(result);
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(raw, 1);
+
+    bool hasTable = false;
+    if (!db->Inspect(hasTable, result)) return result;
+    if (hasTable) {
+        int prepared = SQLITE_OK;
+        Statement select = db->Prepare("SELECT key, type, value FROM settings", prepared);
+        if (prepared != SQLITE_OK) return fail(prepared);
+        if (const int loaded = LoadRows(select.get(), file, load); loaded != SQLITE_DONE) return fail(loaded);
+    }
+    // Everything is in memory now; the copy goes with this scope.
+    db->db_.reset();
     result.db = std::move(db);
     return result;
 }
@@ -372,34 +395,48 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file) {
         }
     }
 
+    using Failure = SettingsDatabase::Failure;
     Map values;
     auto load = [&values](std::string key, auto value) { values.insert_or_assign(std::move(key), Value(value)); };
-    auto opened = SettingsDatabase::Open(file, false, load);
-    if (opened.failure == SettingsDatabase::Failure::ReadOnly) {
+    auto opened = SettingsDatabase::OpenForWriting(file, load);
+    if (opened.failure == Failure::ReadOnly) {
+        // Journals a session without write access left behind make a writable
+        // file fail every save; given the file's own mode they work again.
+        if (const auto fixed = settings_files::MakeJournalsWritable(file); !fixed.empty()) {
+            for (const auto& journal : fixed)
+                Log::Warning("settings: {} was left write-protected by an earlier session; made it writable",
+                             journal.string());
+            values.clear();
+            opened = SettingsDatabase::OpenForWriting(file, load);
+        }
+    }
+    if (opened.failure == Failure::ReadOnly || (opened.failure == Failure::CantOpen && fs::is_regular_file(file, ec))) {
         // Showing the saved progress beats starting over; every write will fail loudly.
         const std::string why = opened.error;
         values.clear();
-        opened = SettingsDatabase::Open(file, true, load);
-        if (opened.failure == SettingsDatabase::Failure::None)
+        opened = SettingsDatabase::OpenForReading(file, load);
+        if (opened.failure == Failure::None)
             Log::Error("settings: {} cannot be written ({}); stored settings are read, but changes will not be saved",
                        file.string(), why);
+        else if (opened.failure != Failure::Corrupt)
+            opened.error = fmt::format("{}; reading it failed too: {}", why, opened.error);
     }
 
-    if (opened.failure == SettingsDatabase::Failure::Corrupt) {
+    if (opened.failure == Failure::Corrupt) {
         opened.db.reset();
         values.clear();
         fs::path movedTo;
         std::string moveError;
-        if (!MoveAside(file, movedTo, moveError)) {
+        if (!settings_files::MoveAside(file, movedTo, moveError)) {
             Log::Error("settings: {} is unreadable ({}) and cannot be moved aside: {}", file.string(), opened.error,
                        moveError);
             return nullptr;
         }
         Log::Error("settings: {} is unreadable ({}); moved it to {} and started with empty settings", file.string(),
                    opened.error, movedTo.string());
-        opened = SettingsDatabase::Open(file, false, load);
+        opened = SettingsDatabase::OpenForWriting(file, load);
     }
-    if (opened.failure != SettingsDatabase::Failure::None) {
+    if (opened.failure != Failure::None) {
         Log::Error("settings: cannot open {}: {}", file.string(), opened.error);
         return nullptr;
     }

@@ -23,13 +23,21 @@
 //   reads as the caller's default.
 // - Keys and values are bound parameters, never part of SQL text; any byte
 //   string is a valid key.
-// - A database file that is corrupt or is not a settings database is moved
-//   aside ("<file>.corrupt-<UTC time>", with its -wal/-shm companions) with an
-//   error in the engine log, and a fresh, empty store starts in its place.
+// - A database file that is corrupt or is not a settings database (another
+//   program's, with tables of its own) is moved aside ("<file>.corrupt-<UTC
+//   time>", with its -wal/-shm companions) with an error in the engine log, and
+//   a fresh, empty store starts in its place. Nothing is written to a file
+//   before it passed these checks.
+// - Open makes one test write, so a file that only looks writable is found
+//   before the first save. Journals (-wal, -shm) an earlier session left
+//   write-protected beside a writable file are given the file's mode, with a
+//   warning; when that is not allowed (another user's), the store is read-only.
 // - A sound file that cannot be written (write-protected file or folder) is
-//   opened read-only with an error logged: the saved progress shows, and every
-//   write fails as above. A file the process may not even read is left where
-//   it is (its content is not known to be bad) and Open reports failure.
+//   opened read-only with an error logged: the saved progress shows, including
+//   commits still in its WAL, and every write fails as above. Nothing is
+//   created beside it (a WAL is read from a private copy in the temporary
+//   folder). A file the process may not even read is left where it is (its
+//   content is not known to be bad) and Open reports failure.
 // - A row that cannot be read as its type (edited by hand) is skipped with a
 //   warning; the next Set of that key replaces it.
 //

@@ -168,19 +168,18 @@ void World::RemoveDead() {
     for (auto& g : objects_)
         if (g && g->lifeToken())
             std::erase_if(g->components_, [](const std::unique_ptr<Component>& c) { return !c->lifeToken(); });
-    // Delete dead objects children first, so a child never outlives its parent's transform.
-    std::vector<std::unique_ptr<GameObject>> dead;
-    for (auto& g : objects_)
-        if (g && !g->lifeToken()) dead.push_back(std::move(g));
+    // Delete dead objects children first, so a child never outlives its parent's transform. Each
+    // depth is counted once, before sorting: counting in the comparison walks the ancestors every time.
+    std::vector<std::pair<int, std::unique_ptr<GameObject>>> dead;
+    for (auto& g : objects_) {
+        if (!g || g->lifeToken()) continue;
+        int depth = 0;
+        for (const Transform* t = g->transform().parent(); t; t = t->parent()) ++depth;
+        dead.emplace_back(depth, std::move(g));
+    }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
-    std::sort(dead.begin(), dead.end(), [](const auto& a, const auto& b) {
-        auto depth = [](const GameObject& g) {
-            int d = 0;
-            for (const Transform* t = g.transform().parent(); t; t = t->parent()) ++d;
-            return d;
-        };
-        return depth(*a) > depth(*b);
-    });
+    std::sort(dead.begin(), dead.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& entry : dead) entry.second.reset();  // deepest first
     dead.clear();
     std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
 }

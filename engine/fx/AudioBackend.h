@@ -1,8 +1,10 @@
 #pragma once
 // What the sound output must provide. The audio layer (engine/render, on
 // SDL_mixer) implements it; headless worlds use RecordingAudioBackend, which
-// plays nothing and remembers every request.
+// plays nothing and remembers the latest requests.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,31 +55,43 @@ public:
         return it != lengths_.end() ? it->second : defaultLength;
     }
     void Play(VoiceId v, std::string_view clip, const VoiceParams& p) override {
-        calls.push_back({Call::Kind::Play, v, std::string(clip), p});
+        Record({Call::Kind::Play, v, std::string(clip), p});
     }
-    void Stop(VoiceId v) override { calls.push_back({Call::Kind::Stop, v}); }
-    void Update(VoiceId v, const VoiceParams& p) override { calls.push_back({Call::Kind::Update, v, {}, p}); }
-    void Pause(VoiceId v, bool paused) override {
-        calls.push_back({paused ? Call::Kind::Pause : Call::Kind::Resume, v});
-    }
+    void Stop(VoiceId v) override { Record({Call::Kind::Stop, v}); }
+    void Update(VoiceId v, const VoiceParams& p) override { Record({Call::Kind::Update, v, {}, p}); }
+    void Pause(VoiceId v, bool paused) override { Record({paused ? Call::Kind::Pause : Call::Kind::Resume, v}); }
     void SetListenerEnabled(bool enabled) override {
         listenerEnabled = enabled;
-        calls.push_back({Call::Kind::Listener, 0, {}, {}, enabled});
+        Record({Call::Kind::Listener, 0, {}, {}, enabled});
     }
 
-    // The clips asked to play, in order.
+    // A headless run plays for hours and every level makes sounds: the record
+    // keeps the latest requests only, oldest dropped first.
+    static constexpr std::size_t kKeptCalls = 1024;
+    const std::deque<Call>& calls() const { return calls_; }
+    // Every request made, kept or dropped.
+    std::uint64_t callCount() const { return callCount_; }
+
+    // The clips asked to play, in order, among the kept requests.
     std::vector<std::string> PlayedClips() const {
         std::vector<std::string> out;
-        for (const Call& c : calls)
+        for (const Call& c : calls_)
             if (c.kind == Call::Kind::Play) out.push_back(c.clip);
         return out;
     }
 
-    std::vector<Call> calls;
     bool listenerEnabled = true;
 
 private:
+    void Record(Call call) {
+        if (calls_.size() == kKeptCalls) calls_.pop_front();
+        calls_.push_back(std::move(call));
+        ++callCount_;
+    }
+
     std::unordered_map<std::string, float> lengths_;
+    std::deque<Call> calls_;
+    std::uint64_t callCount_ = 0;
 };
 
 }  // namespace engine

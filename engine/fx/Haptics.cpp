@@ -10,6 +10,7 @@ const char* ToString(HapticPattern pattern) {
 
 void HapticsSystem::Play(HapticPattern pattern) {
     if (!enabled_) return;
+    if (events_.size() == kKeptEvents) events_.pop_front();
     events_.push_back({pattern, world_->time().frameCount, world_->time().realtimeSinceStartup});
     if (device_) device_(pattern);
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Haptic feedback: the five patterns a game asks for, recorded in order and
-// passed to the device's vibration facility when one is installed. A setting
-// switch turns them off (switched-off requests are neither recorded nor sent).
+// Haptic feedback: the five patterns a game asks for, recorded in order (the
+// latest ones) and passed to the device's vibration facility when one is
+// installed. A setting switch turns them off (switched-off requests are
+// neither recorded nor sent).
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <vector>
 
 #include "engine/core/World.h"
 
@@ -43,14 +45,17 @@ public:
     // The device facility (none on a desktop): called for every played pattern.
     void SetDevice(std::function<void(HapticPattern)> device) { device_ = std::move(device); }
 
-    const std::vector<HapticEvent>& events() const { return events_; }
+    // A long run plays patterns every level: the record keeps the latest
+    // kKeptEvents, oldest dropped first.
+    static constexpr std::size_t kKeptEvents = 1024;
+    const std::deque<HapticEvent>& events() const { return events_; }
     void ClearEvents() { events_.clear(); }
 
 private:
     World* world_;
     bool enabled_ = true;
     std::function<void(HapticPattern)> device_;
-    std::vector<HapticEvent> events_;
+    std::deque<HapticEvent> events_;
 };
 
 // Static calls over the running world (no world: nothing happens).

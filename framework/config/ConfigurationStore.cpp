@@ -1,12 +1,18 @@
 #include "framework/config/ConfigurationStore.h"
 
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace Talvex {
+namespace {
+
+// Nodes are a few levels deep; a file nested far deeper is hostile or broken, and copying such a
+// tree (every read hands out a copy) would recurse once per level.
+constexpr int kMaxNodeDepth = 64;
+
+}  // namespace
 
 ConfigurationStore& ConfigurationStore::Shared() {
     // Deliberately leaked: code that logs during static destruction still finds its configuration.
@@ -82,18 +88,31 @@ std::optional<nlohmann::json> ConfigurationStore::LoadFile(const std::filesystem
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
 
-    std::ifstream in(path, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
+    const std::optional<std::string> text = engine::ReadRegularFile(path);
+    if (!text) {
         engine::Log::Error("Configuration node '{}' cannot be read from {}; the file is skipped", key, path.string());
         return std::nullopt;
     }
     nlohmann::json json;
+    bool tooDeep = false;
     try {
-        json = nlohmann::json::parse(text);
+        // The parser itself keeps its own stack; containers past the bound are dropped as they are
+        // met, so the deep part is never built, and the file is refused below.
+        json = nlohmann::json::parse(*text, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                               event == nlohmann::json::parse_event_t::array_start;
+            const bool deep = opens && depth >= kMaxNodeDepth;
+            tooDeep = tooDeep || deep;
+            return !deep;
+        });
     } catch (const nlohmann::json::exception& e) {
         engine::Log::Error("Configuration node '{}' in {} is not valid JSON ({}); the file is skipped", key,
                            path.string(), e.what());
+        return std::nullopt;
+    }
+    if (tooDeep) {
+        engine::Log::Error("Configuration node '{}' in {} nests deeper than {} levels; the file is skipped", key,
+                           path.string(), kMaxNodeDepth);
         return std::nullopt;
     }
     if (!json.is_object()) {

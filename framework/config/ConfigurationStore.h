@@ -7,10 +7,10 @@
 //
 // Nodes are looked up in an optional override folder first (the player's data folder, so a
 // tester or a support engineer can change a node without touching the shipped files), then in
-// the shipped folder. A node that is missing everywhere reads as absent. A file that is
-// unreadable, not valid JSON or not a JSON object is logged with its path and skipped, so a broken
-// override falls back to the shipped node. Files are read once and kept until a folder changes or
-// Reload() is called. Safe to use from any thread.
+// the shipped folder. A node that is missing everywhere (or is not a regular file) reads as absent.
+// A file that is unreadable, not valid JSON, not a JSON object or nested more than 64 levels deep is
+// logged with its path and skipped, so a broken override falls back to the shipped node. Files are
+// read once and kept until a folder changes or Reload() is called. Safe to use from any thread.
 //
 // Reading into a record runs, in order: T::Read, then T::UpgradeVersion() when the record has one
 // (it rewrites retired values and answers whether it changed anything), then T::Validate().

@@ -1,21 +1,47 @@
 #include "framework/utility/CInvoker.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "engine/core/ProcessState.h"
+#include "engine/core/World.h"
 #include "framework/logging/Log.h"
+#include "framework/utility/ThreadUtility.h"
 
 #include <fmt/format.h>
-#include "engine/core/World.h"
 
 namespace Talvex {
 namespace {
+
 engine::Ref<CInvoker> instance;
-const engine::ProcessState::Entry kReset{"framework.cinvoker", [] { instance = nullptr; }};
+// Only for a process that never recorded a main thread: the first thread that used the invoker.
+std::atomic<std::thread::id> g_invokerThread{};
+void ResetInvoker() {
+    instance = nullptr;
+    g_invokerThread.store(std::thread::id{});
+}
+const engine::ProcessState::Entry kReset{"framework.cinvoker", ResetInvoker};
+
+bool OnInvokerThread() {
+    if (ThreadUtility::IsMainThreadRecorded()) return ThreadUtility::IsMainThread();
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id owner{};
+    return g_invokerThread.compare_exchange_strong(owner, self) || owner == self;
+}
+
 }  // namespace
 
-CInvoker& CInvoker::Instance() {
+CInvoker* CInvoker::Instance() {
+    if (!OnInvokerThread()) {
+        Log::Error("CInvoker: used from a thread other than the main thread; nothing is done");
+        return nullptr;
+    }
     engine::World* world = engine::World::Current();
+    if (!world) {
+        Log::Error("CInvoker: there is no running world; nothing is scheduled or cancelled");
+        return nullptr;
+    }
     if (!instance || &instance->world() != world) {
         engine::GameObject* host = world->CreateObject("CInvoker");
         // Persistent from the start, so a call scheduled in the same frame as a
@@ -24,7 +50,7 @@ CInvoker& CInvoker::Instance() {
         instance = host->AddComponent<CInvoker>();
         instance->fRealTimeLastFrame = static_cast<float>(world->time().realtimeSinceStartup);
     }
-    return *instance;
+    return instance.get();
 }
 
 void CInvoker::Schedule(InvokableItem item, float delaySeconds) {
@@ -36,29 +62,54 @@ void CInvoker::Schedule(InvokableItem item, float delaySeconds) {
 }
 
 void CInvoker::InvokeDelayed(Invokable func, float delaySeconds, std::string id) {
+    if (!OnInvokerThread()) {
+        if (!ThreadUtility::IsMainThreadRecorded()) {
+            Log::Error(fmt::format(
+                "CInvoker: delayed call '{}' from another thread is dropped: no main thread is recorded to hand it to",
+                id));
+            return;
+        }
+        ThreadUtility::ExecuteOnMainThread([func = std::move(func), delaySeconds, id = std::move(id)]() mutable {
+            InvokeDelayed(std::move(func), delaySeconds, std::move(id));
+        });
+        return;
+    }
+    CInvoker* self = Instance();
+    if (!self) return;
     InvokableItem item;
     item.func = std::move(func);
     item.id = std::move(id);
-    Instance().Schedule(std::move(item), delaySeconds);
+    self->Schedule(std::move(item), delaySeconds);
 }
 
 void CInvoker::InvokeDelayed(const engine::Object* owner, Invokable func, float delaySeconds, std::string id) {
+    // The owner's life can only be read on the main thread, where objects are destroyed.
+    if (owner && !OnInvokerThread()) {
+        Log::Error(fmt::format(
+            "CInvoker: delayed call '{}' bound to an object must be scheduled on the main thread; it is dropped", id));
+        return;
+    }
+    if (!owner) {
+        InvokeDelayed(std::move(func), delaySeconds, std::move(id));
+        return;
+    }
+    CInvoker* self = Instance();
+    if (!self) return;
     InvokableItem item;
     item.func = std::move(func);
     item.id = std::move(id);
-    if (owner) {
-        item.owner = owner->lifeToken();
-        item.hasOwner = true;
-    }
-    Instance().Schedule(std::move(item), delaySeconds);
+    item.owner = owner->lifeToken();
+    item.hasOwner = true;
+    self->Schedule(std::move(item), delaySeconds);
 }
 
 bool CInvoker::CancelInvoke(const std::string& id) {
-    CInvoker& self = Instance();
-    for (const InvokableItem& item : self.invokeList)
-        if (item.id == id && std::find(self.invokeListPendingRemoval.begin(), self.invokeListPendingRemoval.end(),
-                                       item.serial) == self.invokeListPendingRemoval.end()) {
-            self.invokeListPendingRemoval.push_back(item.serial);
+    CInvoker* self = Instance();
+    if (!self) return false;
+    for (const InvokableItem& item : self->invokeList)
+        if (item.id == id && std::find(self->invokeListPendingRemoval.begin(), self->invokeListPendingRemoval.end(),
+                                       item.serial) == self->invokeListPendingRemoval.end()) {
+            self->invokeListPendingRemoval.push_back(item.serial);
             return true;
         }
     return false;

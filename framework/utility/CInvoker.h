@@ -8,6 +8,15 @@
 // times are real seconds since start, so calls keep running while the game is
 // paused or slowed down. The invoker lives on its own persistent object. The game and
 // the SDK share it.
+//
+// The invoker belongs to the main thread (the one ThreadUtility recorded; in a
+// process without a host, the first thread that used it). InvokeDelayed from
+// another thread is handed to ThreadUtility::ExecuteOnMainThread, so it is
+// scheduled at the next frame's dispatch and its delay counts from there; with
+// no main thread recorded, nothing would ever run it, so it is refused with an
+// error. Owner-bound calls and CancelInvoke read main-thread state and are
+// refused with an error off the main thread. With no running world every call
+// is refused with an error.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,8 +40,9 @@ struct InvokableItem {
 
 class CInvoker : public engine::Component {
 public:
-    // The single invoker of the running world, created on first use.
-    static CInvoker& Instance();
+    // The single invoker of the running world, created on first use; nullptr (and an error logged)
+    // when there is no running world or the caller is not on the main thread.
+    static CInvoker* Instance();
 
     static void InvokeDelayed(Invokable func, float delaySeconds, std::string id = "");
     static void InvokeDelayed(const engine::Object* owner, Invokable func, float delaySeconds, std::string id = "");

@@ -1,5 +1,6 @@
 #include "framework/utility/FontUtility.h"
 
+#include "engine/ui/Font.h"
 #include "framework/logging/Log.h"
 #include "framework/utility/Utf.h"
 
@@ -8,10 +9,12 @@
 namespace Talvex {
 namespace {
 
+// The engine's built-in face under the name the framework knows it by. It answers from the glyphs
+// the engine's font really has, so text it cannot show (CJK, for one) is reported, not passed.
 class BuiltInFont final : public Font {
 public:
     std::string_view Name() const override { return "Arial.ttf"; }
-    bool HasCharacter(char32_t) const override { return true; }
+    bool HasCharacter(char32_t c) const override { return engine::ui::Font::Default().HasGlyph(c); }
 };
 
 struct DefaultFontState {

@@ -8,8 +8,8 @@ namespace Talvex {
 
 class FontUtility {
 public:
-    // On first use the engine's built-in "Arial.ttf", a dynamic font that draws every character
-    // through the system's fallback fonts. Replace it with a real font once the UI has one.
+    // On first use the engine's built-in "Arial.ttf": the engine's default face (engine/ui/Font.h),
+    // with the glyphs that face has.
     static FontPtr DefaultFont();
     static void SetDefaultFont(FontPtr font);
 

@@ -1,11 +1,15 @@
 #include "framework/utility/TextUtility.h"
 
+#include "engine/core/Utf8.h"
+#include "framework/utility/RightToLeftRanges.h"
 #include "framework/utility/Utf.h"
 
 #include <fmt/format.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace Talvex {
@@ -77,13 +81,12 @@ std::string HexDump(std::u16string_view text) {
     return dump;
 }
 
-std::string HexDump(std::string_view bytes) {
-    std::string dump;
-    for (const char byte : bytes) {
-        if (!dump.empty()) dump.push_back(' ');
-        dump += fmt::format("{:02X}", static_cast<unsigned>(static_cast<unsigned char>(byte)));
-    }
-    return dump;
+// From the fixed table, not from ICU, so the answer does not change with the machine's ICU.
+bool HasRightToLeftClass(char32_t c) {
+    const auto ranges = RightToLeftRanges();
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                        [](char32_t value, const CodePointRange& r) { return value < r.first; });
+    return after != ranges.begin() && c <= std::prev(after)->last;
 }
 
 std::runtime_error ValidationError(const std::string& original, const std::string& hexDump, const std::string& inner) {
@@ -135,14 +138,15 @@ std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view 
     icu::UnicodeString result;
     for (std::size_t i = 0; i < count; ++i) {
         const auto& piece = pieces[i];
-        const int32_t first = FirstNonWhiteSpace(piece);
-        if (first < 0) continue;
-        const int32_t next = piece.moveIndex32(first, 1);
-        icu::UnicodeString head(piece, first, next - first);
-        icu::UnicodeString rest(piece, next);
-        head.toUpper(locale);
-        rest.toLower(locale);
-        result.append(icu::UnicodeString(piece, 0, first)).append(head).append(rest);
+        // A piece of only white space adds no text, but its delimiter stays: "wait... WHAT" keeps "...".
+        if (const int32_t first = FirstNonWhiteSpace(piece); first >= 0) {
+            const int32_t next = piece.moveIndex32(first, 1);
+            icu::UnicodeString head(piece, first, next - first);
+            icu::UnicodeString rest(piece, next);
+            head.toUpper(locale);
+            rest.toLower(locale);
+            result.append(icu::UnicodeString(piece, 0, first)).append(head).append(rest);
+        }
         if (i + 1 < count || endsWithDelimiter) result.append(delim);
     }
     return Utf8Of(result);
@@ -171,9 +175,7 @@ bool TextUtility::IsCharacterRAndAlCat(std::u16string_view text, std::size_t pos
             throw std::invalid_argument("Found a high surrogate char without a following low surrogate");
         c = 0x10000 + ((c - 0xD800) << 10) + (text[positionInText + 1] - 0xDC00);
     }
-    if (c < 0x05BE || c > 0x10B7F) return false;
-    const auto direction = u_charDirection(static_cast<UChar32>(c));
-    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+    return HasRightToLeftClass(c);
 }
 
 bool TextUtility::IsAnyCharacterRightToLeft(std::u16string_view text) {
@@ -190,14 +192,20 @@ bool TextUtility::IsAnyCharacterRightToLeft(std::u16string_view text) {
     return false;
 }
 
+// Walks in order like the UTF-16 form: a right-to-left character before a malformed sequence
+// answers true; the malformed sequence itself fails. The message shows the text as read (each
+// malformed sequence as U+FFFD) and its UTF-16 units, so it is well-formed wherever it is logged.
 bool TextUtility::IsAnyCharacterRightToLeft(std::string_view text) {
-    if (text.empty()) return false;
-    std::size_t errorOffset = 0;
-    const auto units = ToUtf16Strict(text, &errorOffset);
-    if (!units)
-        throw ValidationError(std::string(text), HexDump(text),
-                              fmt::format("Invalid UTF-8 sequence at byte {}", errorOffset));
-    return IsAnyCharacterRightToLeft(std::u16string_view(*units));
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        char32_t c;
+        if (!engine::DecodeUtf8Step(text, i, c)) {
+            const std::u16string units = ToUtf16(text);
+            throw ValidationError(ToUtf8(units), HexDump(units), fmt::format("Invalid UTF-8 sequence at byte {}", at));
+        }
+        if (HasRightToLeftClass(c)) return true;
+    }
+    return false;
 }
 
 }  // namespace Talvex

@@ -25,7 +25,7 @@ class TextUtility {
 public:
     // Throws ArgumentOutOfRangeException ("format", "Unsupported TextCaseFormat") for other values.
     static std::string ToCase(std::string_view item, TextCaseFormat format, std::string_view culture = {});
-    // "hello. WORLD" -> "Hello. World".
+    // "hello. WORLD" -> "Hello. World"; every delimiter is kept: "wait... WHAT" -> "Wait... What".
     static std::string ToSentenceCase(std::string_view item, std::string_view delimiter = ".",
                                       std::string_view culture = {});
     // Lower case with the culture, then the first letter of each word upper case (current culture).
@@ -38,12 +38,15 @@ public:
                                                               TextCaseFormat caseFormat,
                                                               std::string_view cultureInfo = {});
 
-    // Whether any code point has the bidirectional class R or AL. Throws std::runtime_error
-    // ("Exception in Right-To-Left text validation. ...", with a hex dump) for malformed text.
+    // Whether any code point has the bidirectional class R or AL, walking the text in order: true at
+    // the first such code point. A malformed character met before one (a lone surrogate, invalid
+    // UTF-8) throws std::runtime_error ("Exception in Right-To-Left text validation. ...", with the
+    // text's UTF-16 units in hexadecimal).
     static bool IsAnyCharacterRightToLeft(std::u16string_view text);
     static bool IsAnyCharacterRightToLeft(std::string_view text);
-    // The code point at a UTF-16 position, for U+05BE..U+10B7F. Throws for a position outside the
-    // text or a lone surrogate.
+    // Whether the code point at a UTF-16 position is R or AL by the fixed table of
+    // RightToLeftRanges.h (U+05BE..U+10B7F). Throws for a position outside the text or a lone
+    // surrogate.
     static bool IsCharacterRAndAlCat(std::u16string_view text, std::size_t positionInText);
 };
 

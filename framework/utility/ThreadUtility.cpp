@@ -137,6 +137,10 @@ bool ThreadUtility::IsMainThread() {
     return g_mainThreadId.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
+bool ThreadUtility::IsMainThreadRecorded() {
+    return g_mainThreadId.load(std::memory_order_acquire) != std::thread::id{};
+}
+
 bool ThreadUtility::WasDispatched() { return g_wasDispatched.load(std::memory_order_acquire); }
 
 void ThreadUtility::ExecuteOnMainThread(Callback callback) {

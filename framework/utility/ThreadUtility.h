@@ -37,6 +37,8 @@ public:
 
     static void SetMainThreadId();
     static bool IsMainThread();
+    // Whether SetMainThreadId has run in this process (the host runs it at start).
+    static bool IsMainThreadRecorded();
     // True once InvokeAwaitingCallbacks has run.
     static bool WasDispatched();
 

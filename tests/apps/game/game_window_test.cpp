@@ -12,7 +12,7 @@ using render_test::ReadAll;
 // Level 1 in the real window: the picture a player gets is full size, lit and
 // textured, shows the bay and the HUD, and the content loads without problems.
 TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
-    if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
+    REQUIRE_X_SERVER();
     testing_support::TempDir dir("game-window");
     const auto shot = dir / "level1.png";
     const auto log = dir / "game.log";
@@ -40,6 +40,16 @@ TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
     EXPECT_LT(dark, size_t(image.width * image.height) / 4);
     const std::string text = ReadAll(log);
     EXPECT_EQ(text.find("content:"), std::string::npos) << text;
+}
+
+// The game's own promise: a screenshot that could not be written exits 1.
+TEST(GameWindow, ScreenshotOntoAFullDeviceExitsOne) {
+    REQUIRE_X_SERVER();
+    testing_support::TempDir dir("game-window");
+    const auto log = dir / "game.log";
+    const std::string args = "--level 1 --frames 2 --data-dir '" + (dir / "data").string() + "' --screenshot /dev/full";
+    EXPECT_EQ(render_test::RunProgram("truckpark", args, log), 1) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find("cannot write /dev/full"), std::string::npos) << ReadAll(log);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -147,17 +148,113 @@ TEST_F(ContentFiles, ProblemsAreReportedWithFileAndPathAndLoadingGoesOn) {
     }
 }
 
-TEST_F(ContentFiles, MalformedAndSelfIncludingFilesAreReportedNotFatal) {
-    Write("templates/broken.json", R"({ "name": "x", )");
-    Write("templates/loop.json", R"({ "name": "loop", "children": [ { "template": "templates/loop" } ] })");
+// Objects nested `levels` deep in one template.
+std::string DeepTemplate(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({ "name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "] }";
+    return text;
+}
+
+// A chain of templates, each including the next.
+std::vector<std::pair<std::string, std::string>> TemplateChain(int length) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < length; ++i)
+        files.emplace_back(
+            "templates/chain" + std::to_string(i) + ".json",
+            R"({ "name": "c", "children": [ { "template": "templates/chain)" + std::to_string(i + 1) + R"(" } ] })");
+    files.emplace_back("templates/chain" + std::to_string(length) + ".json", R"({ "name": "end" })");
+    return files;
+}
+
+// Hostile or broken content costs a report, never the process: no endless work, no deep recursion,
+// no wait on something that is not a file.
+TEST_F(ContentFiles, HostileFilesAreReportedAndBoundedNotFatal) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* entry;
+        bool built;
+        std::size_t objects;  // in the world afterwards
+        std::size_t issues;
+        const char* expected;  // in the last issue
+    };
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    const std::string self = R"({ "template": "templates/self" })";
+    const Files broken{{"templates/broken.json", R"({ "name": "x", )"}};
+    const Files selfOnce{{"templates/self.json", R"({ "name": "loop", "children": [ )" + self + " ] }"}};
+    // Each level doubles the work: 2^32 objects before the template nesting bound stopped it.
+    const Files selfTwice{{"templates/self.json", R"({ "name": "loop", "children": [ )" + self + ", " + self + " ] }"}};
+    const Files mutual{{"templates/a.json", R"({ "name": "a", "children": [ { "template": "templates/b" } ] })"},
+                       {"templates/b.json", R"({ "name": "b", "children": [ { "template": "templates/a" } ] })"}};
+    const Files deep{{"templates/deep.json", DeepTemplate(20000)}};
+    const Files deepest{{"templates/deep.json", DeepTemplate(129)}};
+    const Case cases[] = {
+        {"malformed JSON", broken, "templates/broken", false, 0, 1, "parse error"},
+        {"includes itself", selfOnce, "templates/self", true, 2, 1,
+         "template 'templates/self' includes itself (templates/self.json -> templates/self.json)"},
+        {"includes itself twice", selfTwice, "templates/self", true, 3, 2, "includes itself"},
+        {"includes itself through another", mutual, "templates/a", true, 3, 1,
+         "(templates/a.json -> templates/b.json -> templates/a.json)"},
+        {"templates nested past the bound", TemplateChain(40), "templates/chain0", true, 33, 1,
+         "templates nest deeper than 32 at 'templates/chain32'"},
+        {"objects nested past the bound", deep, "templates/deep", true, 129, 1,
+         "objects nest deeper than 128 levels; the children here are skipped"},
+        {"objects nested to the bound", deepest, "templates/deep", true, 129, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Content::ClearIssues();
+        for (const auto& [name, text] : c.files) Write(name, text);
+        World world;
+        GameObject* root = Content::Instantiate(world, c.entry);
+        EXPECT_EQ(root != nullptr, c.built) << c.what;
+        EXPECT_EQ(world.objects().size(), c.objects) << c.what;
+        const auto texts = IssueTexts();
+        ASSERT_EQ(texts.size(), c.issues) << c.what << "\n" << testing::PrintToString(texts);
+        if (!texts.empty()) {
+            EXPECT_NE(texts.back().find(c.expected), std::string::npos) << c.what << ": " << texts.back();
+        }
+        for (const auto& [name, text] : c.files) std::filesystem::remove(dir_.path() / name);
+    }
+}
+
+// A FIFO (or anything else that is not a regular file) named like content is not read: reading it
+// would wait for a writer forever.
+TEST_F(ContentFiles, OnlyRegularFilesAreRead) {
+    std::filesystem::create_directories(dir_.path() / "templates");
+    ASSERT_EQ(::mkfifo((dir_.path() / "templates/fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir_.path() / "templates/folder.json");
+    Write("scenes/fifo.json",
+          R"({ "objects": [ { "name": "Holder", "children": [ { "template": "templates/fifo" } ] } ] })");
+    EXPECT_FALSE(Content::ReadText("templates/fifo.json"));
+    EXPECT_FALSE(Content::ReadText("templates/folder.json"));
     World world;
-    EXPECT_EQ(Content::Instantiate(world, "templates/broken"), nullptr);
-    EXPECT_NE(Content::Instantiate(world, "templates/loop"), nullptr);
+    EXPECT_EQ(Content::Instantiate(world, "templates/fifo"), nullptr);
+    EXPECT_TRUE(Content::BuildScene(world, "scenes/fifo"));
     const auto texts = IssueTexts();
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_NE(texts[0].find("templates/broken.json"), std::string::npos);
-    EXPECT_NE(texts[0].find("parse error"), std::string::npos) << texts[0];
-    EXPECT_NE(texts.back().find("nest too deep"), std::string::npos);
+    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+    for (const auto& t : texts) EXPECT_NE(t.find("cannot read 'templates/fifo.json'"), std::string::npos) << t;
+}
+
+// The shipped levels name their template instances and address them by those names.
+TEST_F(ContentFiles, AnInstancesNameAndTagOverrideTheTemplates) {
+    Write("templates/cone.json", R"({ "name": "Cone", "tag": "Prop", "children": [ { "name": "Tip" } ] })");
+    Write("templates/row.json", R"({
+      "name": "Row",
+      "components": [ { "type": "Mover", "target": "LeftCone/Tip" } ],
+      "children": [ { "template": "templates/cone", "name": "LeftCone", "tag": "Left" },
+                    { "template": "templates/cone" } ]
+    })");
+    World world;
+    GameObject* row = Content::Instantiate(world, "templates/row");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(Content::Issues().empty()) << testing::PrintToString(IssueTexts());
+    Transform* left = row->transform().Find("LeftCone");
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->gameObject().CompareTag("Left"));
+    ASSERT_NE(row->transform().Find("Cone"), nullptr) << "an unnamed instance keeps the template's name";
+    EXPECT_TRUE(row->transform().Find("Cone")->gameObject().CompareTag("Prop"));
+    EXPECT_EQ(row->GetComponent<Mover>()->target.get(), &left->Find("Tip")->gameObject());
 }
 
 TEST_F(ContentFiles, SceneReloadKeepsPersistentObjectsAndEmptiesOldRefs) {

@@ -31,4 +31,24 @@ TEST(Utf8Test, EncodingRoundTripsAndNeverWritesMalformedText) {
               "a\xEF\xBF\xBD");
 }
 
+// Each value on either side of the surrogates and of the last code point: what UTF-8 can carry is
+// written as it is, everything else as U+FFFD, never as another character or ill-formed bytes.
+TEST(Utf8Test, AppendWritesValuesUtf8CannotCarryAsTheReplacementCharacter) {
+    struct Case {
+        char32_t value;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0xD7FF, "\xED\x9F\xBF"},       {0xD800, "\xEF\xBF\xBD"},     {0xDBFF, "\xEF\xBF\xBD"},
+        {0xDC00, "\xEF\xBF\xBD"},       {0xDFFF, "\xEF\xBF\xBD"},     {0xE000, "\xEE\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"}, {0x110000, "\xEF\xBF\xBD"},   {0x140000, "\xEF\xBF\xBD"},
+        {0x7FFFFFFF, "\xEF\xBF\xBD"},   {0xFFFFFFFF, "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        engine::AppendUtf8(out, c.value);
+        EXPECT_EQ(out, std::string("x") + c.bytes) << std::hex << static_cast<std::uint32_t>(c.value);
+    }
+}
+
 }  // namespace

@@ -115,9 +115,23 @@ TEST(Audio, StopAndDisableEndTheVoice) {
     EXPECT_FALSE(source->isPlaying());
     source->Play();  // a disabled source stays silent
     EXPECT_FALSE(source->isPlaying());
-    const auto& calls = AudioSystem::Of(world).recording()->calls;
+    const auto& calls = AudioSystem::Of(world).recording()->calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().kind, RecordingAudioBackend::Call::Kind::Stop);
+}
+
+// A headless run plays sounds level after level; what the recorder keeps
+// stays the same size however long it runs, and holds the latest requests.
+TEST(Audio, RecorderKeepsABoundedWindowOfTheLatestRequests) {
+    World world;
+    RecordingAudioBackend& recorder = *AudioSystem::Of(world).recording();
+    auto* source = world.CreateObject("Sfx")->AddComponent<AudioSource>();
+    constexpr std::size_t kPlays = 3 * RecordingAudioBackend::kKeptCalls + 7;
+    for (std::size_t i = 0; i < kPlays; ++i) source->PlayOneShot("clip" + std::to_string(i));
+    EXPECT_EQ(recorder.callCount(), kPlays);
+    ASSERT_EQ(recorder.calls().size(), RecordingAudioBackend::kKeptCalls);
+    EXPECT_EQ(recorder.calls().front().clip, "clip" + std::to_string(kPlays - RecordingAudioBackend::kKeptCalls));
+    EXPECT_EQ(recorder.PlayedClips().back(), "clip" + std::to_string(kPlays - 1));
 }
 
 TEST(Haptics, PatternsAreRecordedUnlessSwitchedOff) {
@@ -137,6 +151,20 @@ TEST(Haptics, PatternsAreRecordedUnlessSwitchedOff) {
     EXPECT_EQ(events[2].pattern, HapticPattern::Success);
     EXPECT_EQ(device.size(), 3u);
     EXPECT_STREQ(ToString(HapticPattern::Light), "Light");
+}
+
+// As with sounds, the record of a long run stays bounded and keeps the latest.
+TEST(Haptics, RecordKeepsABoundedWindowOfTheLatestPatterns) {
+    World world;
+    int played = 0;
+    HapticsSystem::Of(world).SetDevice([&](HapticPattern) { ++played; });
+    constexpr std::size_t kPlays = 3 * HapticsSystem::kKeptEvents + 1;
+    for (std::size_t i = 0; i + 1 < kPlays; ++i) Haptics::Play(HapticPattern::Light);
+    Haptics::Play(HapticPattern::Success);
+    EXPECT_EQ(played, static_cast<int>(kPlays)) << "the device gets every pattern";
+    const auto& events = HapticsSystem::Of(world).events();
+    ASSERT_EQ(events.size(), HapticsSystem::kKeptEvents);
+    EXPECT_EQ(events.back().pattern, HapticPattern::Success);
 }
 
 TEST(Outline, VisibleFollowsTheSwitch) {

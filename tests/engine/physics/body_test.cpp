@@ -264,45 +264,21 @@ TEST_P(RayOnBox, DistanceAndNormalAreExact) {
     EXPECT_EQ(hit.gameObject(), box);
 }
 
+// clang-format off: one row a case reads better than one field a line
 INSTANTIATE_TEST_SUITE_P(
     Table, RayOnBox,
     ::testing::Values(
-        RayOnBoxCase{"DownOntoALargeSlab",
-                     {0, -0.5f, 0},
-                     {400, 1, 400},
-                     {0, 0, 0},
-                     {123.4f, 0.8f, -77.0f},
-                     {0, -1, 0},
-                     true,
-                     0.8f,
-                     {0, 1, 0}},
-        RayOnBoxCase{"OntoATurnedBoxSide",
-                     {0, 0, 10},
-                     {2, 2, 2},
-                     {0, 45, 0},
-                     {0.3f, 0, 0},
-                     {0, 0, 1},
-                     true,
-                     10.3f - std::sqrt(2.0f),
-                     {0.70710678f, 0, -0.70710678f}},
-        RayOnBoxCase{"ParallelBesideTheBoxMisses",
-                     {0, 0, 10},
-                     {2, 2, 2},
-                     {0, 0, 0},
-                     {0, 1.5f, 0},
-                     {0, 0, 1},
-                     false,
-                     0,
+        RayOnBoxCase{"DownOntoALargeSlab", {0, -0.5f, 0}, {400, 1, 400}, {0, 0, 0}, {123.4f, 0.8f, -77.0f}, {0, -1, 0},
+                     true, 0.8f, {0, 1, 0}},
+        RayOnBoxCase{"OntoATurnedBoxSide", {0, 0, 10}, {2, 2, 2}, {0, 45, 0}, {0.3f, 0, 0}, {0, 0, 1}, true,
+                     10.3f - std::sqrt(2.0f), {0.70710678f, 0, -0.70710678f}},
+        RayOnBoxCase{"ParallelBesideTheBoxMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 1.5f, 0}, {0, 0, 1}, false, 0,
                      {0, 0, 0}},
-        RayOnBoxCase{
-            "PointingAwayMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, -1}, false, 0, {0, 0, 0}},
-        RayOnBoxCase{"OntoATiltedSlab",
-                     {0, 0, 0},
-                     {20, 1, 20},
-                     {0, 0, 30},
-                     {0, 5, 0},
-                     {0, -1, 0},
-                     true,
-                     5.0f - 0.5f / std::cos(glm::radians(30.0f)),
-                     {-0.5f, 0.8660254f, 0}}),
+        // Inside the turned box's bounding box, beside the box itself: only the exact test can tell.
+        RayOnBoxCase{"DownBesideATurnedBoxMisses", {0, 0, 10}, {2, 2, 2}, {0, 45, 0}, {1.1f, 5, 11.1f}, {0, -1, 0},
+                     false, 0, {0, 0, 0}},
+        RayOnBoxCase{"PointingAwayMisses", {0, 0, 10}, {2, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, -1}, false, 0, {0, 0, 0}},
+        RayOnBoxCase{"OntoATiltedSlab", {0, 0, 0}, {20, 1, 20}, {0, 0, 30}, {0, 5, 0}, {0, -1, 0}, true,
+                     5.0f - 0.5f / std::cos(glm::radians(30.0f)), {-0.5f, 0.8660254f, 0}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/TempDir.h"
@@ -30,6 +31,11 @@ std::string XServerProblem() {
         return std::string();
     }();
     return problem;
+}
+
+bool UnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && (std::string_view(ci) == "true" || std::string_view(ci) == "1");
 }
 
 int RunDemo(const std::string& arguments, const std::filesystem::path& log) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "RenderDemoRun.h"
@@ -10,7 +12,7 @@ namespace {
 using render_test::ReadAll;
 
 TEST(RenderSmokeTest, DemoSceneScreenshotIsFullSizeColourfulAndShowsTheBay) {
-    if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
+    REQUIRE_X_SERVER();
     testing_support::TempDir dir("render-smoke");
     const auto shot = dir / "demo.png";
     const auto log = dir / "demo.log";
@@ -42,14 +44,42 @@ TEST(RenderSmokeTest, DemoSceneScreenshotIsFullSizeColourfulAndShowsTheBay) {
     EXPECT_EQ(text.find("is not known"), std::string::npos) << "every picture the scene names exists\n" << text;
 }
 
-TEST(RenderSmokeTest, ScreenshotIntoAMissingFolderFailsWithAnExitCode) {
-    if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
+// A screenshot that cannot be written fails the run with exit code 1 and says why.
+TEST(RenderSmokeTest, ScreenshotThatCannotBeWrittenFailsWithAnExitCode) {
+    REQUIRE_X_SERVER();
     testing_support::TempDir dir("render-smoke");
     const auto log = dir / "demo.log";
-    EXPECT_EQ(
-        render_test::RunDemo("--frames 2 --no-ui --screenshot '" + (dir / "no/such/dir/x.png").string() + "'", log), 1)
-        << ReadAll(log);
-    EXPECT_NE(ReadAll(log).find("screenshot:"), std::string::npos);
+    for (const std::string& target : {(dir / "no/such/dir/x.png").string(), std::string("/dev/full")}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(render_test::RunDemo("--frames 2 --no-ui --screenshot '" + target + "'", log), 1) << ReadAll(log);
+        const std::string text = ReadAll(log);
+        EXPECT_NE(text.find("screenshot: cannot write " + target), std::string::npos) << text;
+        EXPECT_EQ(text.find("screenshot written"), std::string::npos) << text;
+    }
+}
+
+// Without a virtual X server the window tests skip on a developer's machine
+// but fail under CI. Shown by running one of them again in a child whose PATH
+// holds no xvfb-run.
+TEST(RenderSmokeTest, WithoutAnXServerWindowTestsSkipHereButFailUnderCi) {
+    testing_support::TempDir dir("render-smoke");
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const auto log = dir / "child.log";
+    auto run = [&](const std::string& ci) {
+        const std::string command = "env " + ci + " PATH=/nonexistent '" + self.string() +
+                                    "' --gtest_filter=RenderSmokeTest.ScreenshotThatCannotBeWrittenFailsWithAnExitCode"
+                                    " >'" +
+                                    log.string() + "' 2>&1";
+        return std::system(command.c_str());
+    };
+    const int here = run("-u CI");
+    EXPECT_EQ(here, 0) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find("[  SKIPPED ]"), std::string::npos) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find("xvfb-run is not installed"), std::string::npos) << ReadAll(log);
+    const int underCi = run("CI=true");
+    EXPECT_NE(underCi, 0) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find("[  FAILED  ]"), std::string::npos) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find("CI=true"), std::string::npos) << ReadAll(log);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ Box PixelsOf(const render_test::Image& image, glm::vec4 colour) {
 // pixels are is where its layout rectangle is and where a press hits it, and
 // the blue rectangle shows only inside its mask, at every window size.
 TEST(UiHitTest, DrawnProbesMatchTheirLayoutAndHitRectanglesAtTwoWindowSizes) {
-    if (const std::string problem = render_test::XServerProblem(); !problem.empty()) GTEST_SKIP() << problem;
+    REQUIRE_X_SERVER();
     testing_support::TempDir dir("render-ui");
     for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1000, 800)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);

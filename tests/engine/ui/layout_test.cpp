@@ -100,6 +100,96 @@ TEST_F(UiFixture, LayoutGroupsPlaceActiveChildrenUnlessDisabled) {
     EXPECT_EQ(gl->PreferredSize(*grid->GetComponent<RectTransform>()), glm::vec2(200, 200));
 }
 
+// Where a row or column puts two children, A (50x20) and B (60x40), 10 apart:
+// x and y from the group's top-left corner (y downwards), and their sizes.
+struct LayoutCase {
+    const char* name;
+    bool vertical;
+    TextAnchor alignment;
+    bool reverse;
+    bool controlWidth;
+    glm::vec2 flexibleWidths;  // A's and B's LayoutElement.flexibleWidth (0: none)
+    glm::vec4 a, b;            // x, y, width, height
+};
+
+class RowsAndColumns : public UiFixture, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(RowsAndColumns, PlaceChildrenByAlignmentWeightsAndOrder) {
+    const LayoutCase& c = GetParam();
+    GameObject* group = Element("Group", canvas, {0, 0}, c.vertical ? glm::vec2(100, 400) : glm::vec2(400, 100), false);
+    HorizontalOrVerticalLayoutGroup* layout =
+        c.vertical ? static_cast<HorizontalOrVerticalLayoutGroup*>(group->AddComponent<VerticalLayoutGroup>())
+                   : group->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = 10;
+    layout->childAlignment = c.alignment;
+    layout->reverseArrangement = c.reverse;
+    layout->childControlWidth = c.controlWidth;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    GameObject* a = Element("A", group, {0, 0}, {50, 20});
+    GameObject* b = Element("B", group, {0, 0}, {60, 40});
+    if (c.flexibleWidths.x > 0) a->AddComponent<LayoutElement>()->flexibleWidth = c.flexibleWidths.x;
+    if (c.flexibleWidths.y > 0) b->AddComponent<LayoutElement>()->flexibleWidth = c.flexibleWidths.y;
+    ui.Refresh();
+
+    const glm::vec2 topLeft = group->GetComponent<RectTransform>()->ScreenCorners()[1];
+    auto placed = [&](GameObject* g) {
+        const auto corners = g->GetComponent<RectTransform>()->ScreenCorners();
+        return glm::vec4(corners[0].x - topLeft.x, topLeft.y - corners[1].y, corners[2].x - corners[0].x,
+                         corners[1].y - corners[0].y);
+    };
+    for (const auto& [child, expected] : {std::pair{a, c.a}, std::pair{b, c.b}}) {
+        const glm::vec4 got = placed(child);
+        EXPECT_LT(glm::length(got - expected), 1e-3f)
+            << child->name() << " at " << got.x << "," << got.y << " size " << got.z << "x" << got.w;
+    }
+}
+
+// clang-format off: one row a case reads better than one field a line
+INSTANTIATE_TEST_SUITE_P(
+    Table, RowsAndColumns,
+    ::testing::Values(
+        LayoutCase{"RowMiddleRight", false, TextAnchor::MiddleRight, false, false, {0, 0}, {280, 40, 50, 20},
+                   {340, 30, 60, 40}},
+        LayoutCase{"RowLowerLeft", false, TextAnchor::LowerLeft, false, false, {0, 0}, {0, 80, 50, 20},
+                   {60, 60, 60, 40}},
+        // 280 spare units shared 1:3 on top of the preferred widths.
+        LayoutCase{"FlexibleWeightsShareTheExtraSpace", false, TextAnchor::UpperLeft, false, true, {1, 3},
+                   {0, 0, 120, 20}, {130, 0, 270, 40}},
+        LayoutCase{"Column", true, TextAnchor::UpperLeft, false, false, {0, 0}, {0, 0, 50, 20}, {0, 30, 60, 40}},
+        LayoutCase{"ColumnLowerRight", true, TextAnchor::LowerRight, false, false, {0, 0}, {50, 330, 50, 20},
+                   {40, 360, 60, 40}},
+        LayoutCase{"RowReversed", false, TextAnchor::UpperLeft, true, false, {0, 0}, {70, 0, 50, 20}, {0, 0, 60, 40}}),
+    [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
+
+// The fitter sizes its element to what its layout group needs, on the axes it is told.
+TEST_F(UiFixture, ContentSizeFitterTakesThePreferredSizeOfItsGroup) {
+    struct Case {
+        FitMode horizontal, vertical;
+        glm::vec2 size;
+    };
+    const Case cases[] = {{FitMode::PreferredSize, FitMode::PreferredSize, {5 + 50 + 10 + 60 + 5, 3 + 40 + 3}},
+                          {FitMode::PreferredSize, FitMode::Unconstrained, {130, 300}},
+                          {FitMode::Unconstrained, FitMode::PreferredSize, {300, 46}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fit to " << c.size.x << "x" << c.size.y);
+        GameObject* row = Element("Row", canvas, {0, 0}, {300, 300}, false);
+        auto* h = row->AddComponent<HorizontalLayoutGroup>();
+        h->spacing = 10;
+        h->padding = {5, 5, 3, 3};
+        Element("A", row, {0, 0}, {50, 20});
+        Element("B", row, {0, 0}, {60, 40});
+        auto* fitter = row->AddComponent<ContentSizeFitter>();
+        fitter->horizontalFit = c.horizontal;
+        fitter->verticalFit = c.vertical;
+        ui.Refresh();
+        const glm::vec2 size = row->GetComponent<RectTransform>()->rect().size;
+        EXPECT_LT(glm::length(size - c.size), 1e-3f) << size.x << "x" << size.y;
+        world.Destroy(row);
+        Frame();
+    }
+}
+
 TEST(Fonts, DefaultFontDrawsInfinityAndLatin1) {
     const Font& f = Font::Default();
     for (char32_t c : {U'A', U'\u00e9', U'\u00ff', U'\u221e', U'\u00a3'})

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "tests/support/TempDir.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <fstream>
 #include <mutex>
@@ -90,10 +92,18 @@ TEST_F(ConfigurationStoreTest, MissingNodeIsAbsentWithoutError) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// Arrays or objects nested `levels` deep (the outer object counts as one).
+std::string Nested(int levels, bool objects) {
+    std::string text = "{";
+    for (int i = 1; i < levels; ++i) text += objects ? "\"a\": {" : (i == 1 ? "\"a\": [" : "[");
+    for (int i = 1; i < levels; ++i) text += objects ? "}" : "]";
+    return text + "}";
+}
+
 TEST_F(ConfigurationStoreTest, BrokenFilesReadAsAbsentWithAClearError) {
     struct Case {
         const char* key;
-        const char* text;
+        std::string text;
         const char* expected;
     };
     const Case cases[] = {
@@ -101,6 +111,9 @@ TEST_F(ConfigurationStoreTest, BrokenFilesReadAsAbsentWithAClearError) {
         {"garbage", "not json at all", "is not valid JSON"},
         {"empty", "", "is not valid JSON"},
         {"array", "[1, 2]", "must be a JSON object but is array"},
+        {"deep-arrays", Nested(100000, false), "nests deeper than 64 levels"},
+        {"deep-objects", Nested(100000, true), "nests deeper than 64 levels"},
+        {"just-too-deep", Nested(65, true), "nests deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         Write(c.key, c.text);
@@ -112,6 +125,17 @@ TEST_F(ConfigurationStoreTest, BrokenFilesReadAsAbsentWithAClearError) {
         EXPECT_NE(errors.back().find((dir_.path() / (std::string(c.key) + ".json")).string()), std::string::npos)
             << errors.back();
     }
+    Write("deepest-allowed", Nested(64, true));
+    EXPECT_TRUE(store_.GetNode("deepest-allowed"));
+}
+
+// A FIFO or a folder named like a node is not a node: reading it neither blocks nor fails loudly.
+TEST_F(ConfigurationStoreTest, OnlyRegularFilesAreNodes) {
+    ASSERT_EQ(::mkfifo((dir_.path() / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir_.path() / "folder.json");
+    EXPECT_FALSE(store_.GetNode("fifo"));
+    EXPECT_FALSE(store_.GetNode("folder"));
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ConfigurationStoreTest, FieldOfWrongTypeKeepsItsDefaultAndIsReported) {

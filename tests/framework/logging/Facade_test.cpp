@@ -84,13 +84,15 @@ TEST(Facade, CallerCategoriesFilterFacadeCalls) {
     Shop::Checkout::Cart::Pay(1);
     Shop::Checkout::Cart::Pay(2);
     Log::Info("from the test body");
-    EXPECT_EQ(recorder->Records().size(), 2u);
-    EXPECT_EQ(recorder->Records()[0].priority, 2u);
+    const auto records = recorder->Records();
     EXPECT_EQ(capture.output().Records().size(), 3u);
     EXPECT_TRUE(Log::CanDisplayLog(config, Severity::Info));
     Log::RemoveConfig(config);
     Log::SetAutogenerateCategories(autogenerate);
     EXPECT_TRUE(Log::IsCreated());
+    // Checked after the clean-up, so a failure here leaves the process logger as it was.
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].priority, 2u);
 }
 
 }  // namespace

@@ -141,8 +141,10 @@ TEST_F(LoggerTest, DuplicateCategoriesAreReportedAndTheFirstEntryKept) {
 
     A::B::Dup::Run(logger_, Severity::Info);
     A::B::Dup::Run(logger_, Severity::Error);
-    EXPECT_EQ(first_->Messages(), std::vector<std::string>{"from A.B.Dup.Run"});
-    EXPECT_EQ(first_->Records()[0].severity, Severity::Error);
+    const auto records = first_->Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message, "from A.B.Dup.Run");
+    EXPECT_EQ(records[0].severity, Severity::Error);
 }
 
 TEST_F(LoggerTest, SameConfigObjectTwiceIsIgnoredWithAWarning) {

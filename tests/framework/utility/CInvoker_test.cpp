@@ -5,10 +5,13 @@
 
 #include "engine/core/Content.h"
 #include "framework/utility/CInvoker.h"
+#include "framework/utility/ThreadUtility.h"
+#include "tests/framework/logging/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixture.h"
 
 #include <fstream>
+#include <thread>
 
 using namespace engine;
 using Talvex::CInvoker;
@@ -109,4 +112,37 @@ TEST(CInvoker, ACallMayScheduleAnotherForALaterFrame) {
     StepFrames(world, 3);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1], frames[0] + 1);
+}
+
+TEST(CInvoker, WithNoRunningWorldCallsAreRefusedWithAnError) {
+    logging_test::LogCapture capture;
+    ASSERT_EQ(World::Current(), nullptr);
+    int runs = 0;
+    Talvex::CInvoker::InvokeDelayed([&] { ++runs; }, 0.0f, "early");
+    EXPECT_FALSE(Talvex::CInvoker::CancelInvoke("early"));
+    EXPECT_EQ(Talvex::CInvoker::Instance(), nullptr);
+    const auto errors = capture.output().Messages(logging_test::Severity::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("no running world"), std::string::npos) << errors[0];
+
+    World world;
+    StepFrames(world, 3);
+    EXPECT_EQ(runs, 0) << "a refused call is not kept for a later world";
+}
+
+// This process records no main thread (no host): a call from another thread has nowhere to go.
+TEST(CInvoker, WithoutARecordedMainThreadCallsFromAnotherThreadAreRefused) {
+    ASSERT_FALSE(Talvex::ThreadUtility::IsMainThreadRecorded());
+    logging_test::LogCapture capture;
+    World world;
+    world.Step(1.0 / 60);
+    ASSERT_NE(Talvex::CInvoker::Instance(), nullptr) << "the test's thread uses the invoker first";
+    int runs = 0;
+    std::thread([&] { Talvex::CInvoker::InvokeDelayed([&] { ++runs; }, 0.0f, "from-worker"); }).join();
+    EXPECT_EQ(Talvex::CInvoker::Instance()->scheduledCount(), 0u);
+    StepFrames(world, 3);
+    EXPECT_EQ(runs, 0);
+    const auto errors = capture.output().Messages(logging_test::Severity::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'from-worker' from another thread is dropped"), std::string::npos) << errors[0];
 }

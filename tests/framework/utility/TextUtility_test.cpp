@@ -47,23 +47,35 @@ TEST(TextUtility, SentenceCase) {
     struct Case {
         const char* text;
         const char* delimiter;
+        const char* culture;
         const char* expected;
     };
     const Case cases[] = {
-        {"hello. WORLD", ".", "Hello. World"},
-        {"hello.", ".", "Hello."},
-        {"  first ONE.   second TWO.  ", ".", "First one.   Second two."},
-        {"one. . two", ".", "One. Two"},
-        {"", ".", ""},
-        {"   ", ".", ""},
-        {"wow!GREAT!", "!", "Wow!Great!"},
-        {"no delimiter HERE", "", "No delimiter here"},
-        {"élan. ÜBER", ".", "Élan. Über"},
+        {"hello. WORLD", ".", "en-US", "Hello. World"},
+        {"hello.", ".", "en-US", "Hello."},
+        {"  first ONE.   second TWO.  ", ".", "en-US", "First one.   Second two."},
+        // Empty and blank pieces add no text, but no delimiter is lost.
+        {"wait... WHAT", ".", "en-US", "Wait... What"},
+        {"one. . two", ".", "en-US", "One.. Two"},
+        {"..", ".", "en-US", ".."},
+        {"", ".", "en-US", ""},
+        {"   ", ".", "en-US", ""},
+        {"wow!GREAT!", "!", "en-US", "Wow!Great!"},
+        {"no delimiter HERE", "", "en-US", "No delimiter here"},
+        {"élan. ÜBER", ".", "en-US", "Élan. Über"},
+        // The culture's own case rules, for the first letter and for the rest.
+        {"KIRMIZI ELMA", ".", "tr-TR", "Kırmızı elma"},
+        {"KIRMIZI ELMA", ".", "en-US", "Kirmizi elma"},
+        {"istanbul. IZMIR", ".", "tr-TR", "İstanbul. Izmır"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TextUtility::ToSentenceCase(c.text, c.delimiter, "en-US"), c.expected) << '"' << c.text << '"';
-    EXPECT_EQ(TextUtility::GetNonWrappedVisualStringFromBdiString("abc. DEF", true, TextCaseFormat::SentenceCase),
-              TextUtility::ToCase("abc. DEF", TextCaseFormat::SentenceCase));
+        EXPECT_EQ(TextUtility::ToSentenceCase(c.text, c.delimiter, c.culture), c.expected)
+            << '"' << c.text << "\" in " << c.culture;
+    for (const bool rightToLeft : {false, true})
+        EXPECT_EQ(TextUtility::GetNonWrappedVisualStringFromBdiString("abc. DEF", rightToLeft,
+                                                                      TextCaseFormat::SentenceCase, "en-US"),
+                  "Abc. Def")
+            << "right to left: " << rightToLeft;
 }
 
 TEST(TextUtility, RightToLeftDetection) {
@@ -87,6 +99,41 @@ TEST(TextUtility, RightToLeftDetection) {
     for (const auto& c : cases) EXPECT_EQ(TextUtility::IsAnyCharacterRightToLeft(c.text), c.expected);
     EXPECT_TRUE(TextUtility::IsAnyCharacterRightToLeft(std::string_view("shalom \xD7\xA9")));
     EXPECT_FALSE(TextUtility::IsAnyCharacterRightToLeft(std::string_view("")));
+    // The walk answers at the first right-to-left character, before it meets anything malformed.
+    EXPECT_TRUE(TextUtility::IsAnyCharacterRightToLeft(std::string_view("\xD7\xA9 then \xFF")));
+    const char16_t hebrewThenLone[] = {0x05D0, 0xD800, 0};
+    EXPECT_TRUE(TextUtility::IsAnyCharacterRightToLeft(std::u16string_view(hebrewThenLone)));
+}
+
+// The table is fixed at one Unicode version, so these answer the same whatever ICU the machine has.
+TEST(TextUtility, RightToLeftTableIsFixed) {
+    struct Case {
+        char32_t codePoint;
+        bool expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0x05FF, true, "unassigned in the Hebrew block: R"},
+        {0x07B2, true, "unassigned in the Thaana block: AL"},
+        {0x085F, true, "unassigned in the Mandaic block: R"},
+        {0xFE75, true, "unassigned among the Arabic presentation forms: AL"},
+        {0x10B56, true, "unassigned in Inscriptional Parthian: R"},
+        {0x10B7F, true, "the last code point of the span"},
+        {0x10B80, false, "Psalter Pahlavi: right-to-left, but past the span"},
+        {0xFDD0, false, "a noncharacter among the Arabic presentation forms: BN"},
+        {0xFEFF, false, "the byte order mark: BN"},
+        {0x08D3, false, "an Arabic mark: NSM"},
+    };
+    for (const auto& c : cases) {
+        std::u16string text;
+        if (c.codePoint < 0x10000) {
+            text.push_back(static_cast<char16_t>(c.codePoint));
+        } else {
+            text.push_back(static_cast<char16_t>(0xD800 + ((c.codePoint - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((c.codePoint - 0x10000) & 0x3FF)));
+        }
+        EXPECT_EQ(TextUtility::IsCharacterRAndAlCat(text, 0), c.expected) << c.what;
+    }
 }
 
 TEST(TextUtility, CharacterClassAtAPosition) {
@@ -109,11 +156,14 @@ TEST(TextUtility, MalformedTextFailsWithADump) {
         EXPECT_EQ(message.rfind("Exception in Right-To-Left text validation.\nOriginal string:\n", 0), 0u) << message;
         EXPECT_NE(message.find("\nHex string dump:\n0061 D800 0062\nInner exception:\n"), std::string::npos) << message;
     }
+    // Malformed UTF-8 shows as read (U+FFFD), and the dump lists UTF-16 units as for any text.
     try {
         (void)TextUtility::IsAnyCharacterRightToLeft(std::string_view("ok\xFF"));
         FAIL() << "expected an error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("\nHex string dump:\n6F 6B FF\n"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Exception in Right-To-Left text validation.\nOriginal string:\nok\xEF\xBF\xBD"
+                  "\nHex string dump:\n006F 006B FFFD\nInner exception:\nInvalid UTF-8 sequence at byte 2");
     }
 }
 

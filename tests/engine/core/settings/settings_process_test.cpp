@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <thread>
@@ -81,8 +82,10 @@ void Collect(const std::vector<std::string>& lines, Acks& acks) {
 TEST(SettingsAcrossProcesses, AcknowledgedWritesSurviveSigkillAtAnyMoment) {
     TempDir dir("tp-settings");
     const auto file = dir / "settings.sqlite";
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    // A failure names its seed; TP_SETTINGS_KILL_SEED=<seed> replays the same kill delays.
+    const char* given = std::getenv("TP_SETTINGS_KILL_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with TP_SETTINGS_KILL_SEED=" + std::to_string(seed) + ")");
     std::mt19937 rng(seed);
 
     Acks acks;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -74,6 +75,19 @@ TEST_P(SettingsStoreTest, ValuesKeepTheirExactValueAcrossRestart) {
     for (std::size_t i = 0; i < std::size(strings); ++i)
         EXPECT_EQ(s.GetString("s" + std::to_string(i), "default"), strings[i]) << "string #" << i;
     EXPECT_TRUE(std::isnan(s.GetFloat("nan", 1.0f)));
+}
+
+// An unchanged value is not written again; "unchanged" means the same bits,
+// so a zero of the other sign replaces the stored one.
+TEST_P(SettingsStoreTest, ZeroOfTheOtherSignReplacesTheStoredZero) {
+    const std::pair<float, float> overwrites[] = {{0.0f, -0.0f}, {-0.0f, 0.0f}};
+    for (std::size_t i = 0; i < std::size(overwrites); ++i) {
+        ASSERT_TRUE(store_->SetFloat("z" + std::to_string(i), overwrites[i].first));
+        ASSERT_TRUE(store_->SetFloat("z" + std::to_string(i), overwrites[i].second));
+    }
+    auto& s = Restarted();
+    for (std::size_t i = 0; i < std::size(overwrites); ++i)
+        EXPECT_TRUE(SameBits(s.GetFloat("z" + std::to_string(i), 42.0f), overwrites[i].second)) << "pair #" << i;
 }
 
 TEST_P(SettingsStoreTest, MissingKeyOrOtherTypeReadsTheDefault) {
