@@ -6,9 +6,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SettingsStore.h"
+#include "engine/ui/Button.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PlayerReferences.h"
 #include "game/vehicle/TruckEvents.h"
+#include "platform/PrivacyPopup.h"
 
 namespace app {
 
@@ -45,6 +47,16 @@ std::string ResultLine(const game::AutoplayResult& r) {
 
 namespace {
 
+// A fresh installation asks for consent at start, in a modal popup that holds the game. With the
+// driver at the wheel, or headless, nobody else can answer it: this presses Accept, through the
+// popup's own button, in the frame the popup opens.
+class AcceptConsentPopup final : public engine::Component {
+public:
+    void Update() override {
+        if (engine::ui::Button* accept = platform::PrivacyPopup::AcceptButton()) accept->Press();
+    }
+};
+
 Talvex::HostOptions HostOptionsFor(const Options& options) {
     Talvex::HostOptions host;
     host.folders.data = options.dataDir;
@@ -68,6 +80,11 @@ GameRun::~GameRun() = default;
 
 bool GameRun::Start() {
     if (options_.level) engine::Settings::Get().SetInt("Level", *options_.level - 1);
+    if (options_.autoplay || options_.headless) {
+        engine::GameObject* answer = world().CreateObject("Consent Answer");
+        answer->DontDestroyOnLoad();
+        answer->AddComponent<AcceptConsentPopup>();
+    }
     if (options_.autoplay) {
         engine::GameObject* driver = world().CreateObject("Autoplay");
         driver->DontDestroyOnLoad();

@@ -5,12 +5,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SettingsStore.h"
+#include "platform/PrivacyPopup.h"
 
 namespace bench_game {
 
 GameBenchRun::GameBenchRun(int levelIndex) {
     dir_ = std::filesystem::temp_directory_path() / ("tp-game-bench-" + std::to_string(std::random_device{}()));
     host_ = std::make_unique<game::GameHost>(Talvex::HostOptions{.folders = {.data = dir_}});
+    platform::PrivacyPopup::SetScript({.acceptAtOnce = true});  // a fresh installation: consent answered at once
     engine::Settings::Get().SetInt("Level", levelIndex);
     engine::GameObject* driver = world().CreateObject("Autoplay");
     driver->DontDestroyOnLoad();

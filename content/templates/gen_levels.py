@@ -6,9 +6,13 @@ from gen_vehicles import *  # noqa: F401,F403
 
 # ---------------------------------------------------------------- levels
 TRUCK = "templates/vehicles/truck"
+TRAILER_TRUCK = "templates/vehicles/truck_trailer"
+FAKE_TRAILER_TRUCK = "templates/vehicles/truck_fake_trailer"
+TRACTOR = "templates/vehicles/tractor"
+COIN = "templates/props/coin"
 
 # The order the level manager plays them in (the scene lists them), and the alternate first levels.
-LEVEL_TEMPLATES = [f"templates/levels/level{i}" for i in range(1, 7)]
+LEVEL_TEMPLATES = [f"templates/levels/level{i}" for i in range(1, 10)]
 ALT_LEVEL_TEMPLATES = ["templates/levels/alt_level1", "templates/levels/alt_level2"]
 
 
@@ -71,17 +75,21 @@ def props_line(prefix, template, points, tag=None, rot=None, scale=None):
     return [node(f"{prefix} {i}", p, rot, scale, template=template, tag=tag) for i, p in enumerate(points)]
 
 
-def route(points):
-    """The stored route of the autoplay driver: (x, z, gear) with gear 1 forward, -1 reverse."""
-    return {"type": "AutoplayRoute", "waypoints": [{"position": [x, 0, z], "gear": g} for x, z, g in points]}
+def route(points, speeds=None):
+    """The stored route of the autoplay driver: (x, z, gear) with gear 1 forward, -1 reverse. A forward leg is the
+    path of the rear axle; a reverse leg of a truck with a trailer is the path of the trailer's axle."""
+    r = {"type": "AutoplayRoute", "waypoints": [{"position": [x, 0, z], "gear": g} for x, z, g in points]}
+    if speeds:
+        r["cruiseSpeed"], r["reverseSpeed"] = speeds
+    return r
 
 
 def level(name, spawn, bay_kind, bay_pos, bay_yaw, path, extra, start=None, intro_ship=None, decor_lane=None,
-          ground_spec=None, grass=True):
+          ground_spec=None, grass=True, vehicle=TRUCK, speeds=None):
     comps = [
         {"type": "LevelStartManager", **(start or {})},
-        {"type": "PlayerSpawnManager", "vehicleToSpawn": TRUCK, "spawnPosition": "Spawn"},
-        route(path),
+        {"type": "PlayerSpawnManager", "vehicleToSpawn": vehicle, "spawnPosition": "Spawn"},
+        route(path, speeds),
     ]
     children = []
     gs = ground_spec or (-60, 20, -20, 20)
@@ -169,11 +177,7 @@ def levels():
                [(0, -2, 1), (0, -12, 1), (3, -20, 1), (9, -24.5, 1), (21, -25, 1)],
                [node("Camera Start", (8, 22, 14), (48, 200, 0)),
                 node("Bay Rows", children=[bay_rows(15, -25 - BAY_W / 2 - 4.2 * 2, 0, name="None")]),
-                *[node(f"Coin Stack {i}", (x, 0, z), children=[
-                    node("Coin", (0, 1.2, 0), (90, 0, 0), (0.9, 0.12, 0.9),
-                         [mesh("Cylinder", mat("#FFD23F", smooth=0.8), mat("#FFC107", smooth=0.8))]),
-                ], comps=[{"type": "RotateSample", "dir": [0, 90, 0]}]) for i, (x, z) in
-                  enumerate([(0, -8), (1.5, -17), (6, -23), (13, -25)])],
+                *props_line("Coin", COIN, [(0, 0, -8), (1.5, 0, -17), (6, 0, -23), (13, 0, -25)]),
                 *props_line("Cone", "templates/props/cone", [(-4, 0, -5), (-4, 0, -12), (-2, 0, -22),
                                                              (4.5, 0, -6), (4.5, 0, -12)])],
                start={"isBonusLevel": True, "cameraStartPosition": "Camera Start", "waitTime": 2.0},
@@ -207,3 +211,77 @@ def levels():
                start={"isReverseLevel": True, "waitTime": 2.0}, decor_lane=[(0, -10), (0, 8)],
                ground_spec=(-16, 26, -10, 10))
     write("templates/levels/alt_level2.json", a2)
+    trailer_levels()
+
+
+# ---------------------------------------------------------------- trailer levels and the coin run
+def parked_trailer(name, pos, colour, yaw=180):
+    """A trailer left in a neighbouring bay: static, so scraping it stops the truck without costing a heart."""
+    return node(name, pos, (0, yaw, 0), comps=[{"type": "BoxCollider", "size": [2.5, 3.9, 9.0], "center": [0, 1.95, 0]}],
+                children=[box("Box", (0, 2.65, 0), (2.5, 2.6, 9.0), colour, smooth=0.3),
+                          box("Stripe", (0, 1.75, 0), (2.53, 0.3, 9.02), "#FFFFFF"),
+                          box("Legs", (0, 0.7, 3.0), (2.0, 1.4, 0.12), "#55595F"),
+                          node("Axle", (0, 0.5, -2.9), rot=(0, 0, 90), scale=(1.0, 2.4, 1.0),
+                               comps=[mesh("Cylinder", mat("#23252A", smooth=0.1))])])
+
+
+def dock(bay_x, bay_z, others):
+    """A loading dock behind a row of reverse-only bays: the dock platform with its bumpers and pallets, and the
+    neighbouring bays (painted, some with a trailer parked in them)."""
+    back = bay_z + BAY_L / 2 + 0.6  # the platform's edge
+    xs = sorted([bay_x] + [x for x, _ in others])
+    lo, hi = xs[0] - BAY_W, xs[-1] + BAY_W
+    objs = [node("Dock Platform", ((lo + hi) / 2, 0, back + 2), scale=(hi - lo, 1.3, 4), template="templates/props/wall"),
+            box("Dock Edge", ((lo + hi) / 2, 1.32, back + 0.15), (hi - lo, 0.06, 0.3), "#FFC93C", shadows=False),
+            box("Railing", ((lo + hi) / 2, 1.8, back + 3.9), (hi - lo, 1.0, 0.12), "#8FA3B8", smooth=0.4),
+            node("Bay Rows", children=[bay_rows(x - BAY_W / 2, bay_z, 1, spacing=BAY_W, name=f"Bay {i}")
+                                       for i, (x, _) in enumerate(others)])]
+    colours = ["#D64545", "#3F8CC8", "#E0A526"]
+    for i, (x, parked) in enumerate(others):
+        if parked:
+            objs.append(parked_trailer(f"Parked Trailer {i}", (x, 0, bay_z + 0.4), colours[i % len(colours)]))
+    for i, x in enumerate(xs):
+        objs.append(box(f"Dock Bumper {i}", (x, 0.9, back - 0.1), (1.6, 0.4, 0.25), "#2A2D33"))
+        objs.append(node(f"Crate {i}", (x + 0.8, 1.3, back + 2.2), template="templates/props/crate"))
+    return objs
+
+
+def trailer_levels():
+    # (7) Back the trailer into a loading dock: pull forward, then reverse through an S bend into the bay.
+    #     The truck starts facing -Z with its trailer behind it (+Z); the dock is behind and to the right.
+    l7 = level("Level 7", (0, 0, 180), "reverse", (7, 27), 180,
+               [(0, -2, 1), (0, -16, 1),
+                (0, 0, -1), (2.5, 12, -1), (7, 20, -1), (7, 29.5, -1)],
+               [*dock(7, 27, [(2.8, True), (11.2, False), (15.4, True)]),
+                *props_line("Cone", "templates/props/cone", [(-4.5, 0, z) for z in range(-20, 12, 6)]),
+                *props_line("Hazard Cone", "templates/props/cone", [(-8, 0, 16), (17, 0, 10)], tag="EnvironmentHitable")],
+               start={"isReverseLevel": True, "waitTime": 2.0, "yOffset": 18, "zOffset": 28},
+               decor_lane=[(0, -22), (0, 4)], ground_spec=(-28, 36, -12, 22), vehicle=TRAILER_TRUCK, speeds=(12, 5))
+    write("templates/levels/level7.json", l7)
+
+    # (8) The same lesson with the light trailer, mirrored: the dock is behind and to the left.
+    l8 = level("Level 8", (0, 0, 180), "reverse", (-6, 26), 180,
+               [(0, -2, 1), (0, -18, 1),
+                (0, -2, -1), (-2, 10, -1), (-6, 19, -1), (-6, 28.5, -1)],
+               [*dock(-6, 26, [(-1.8, False), (-10.2, True)]),
+                *props_line("Barrier", "templates/props/barrier", [(5, 0, -10), (5, 0, 0)], rot=(0, 90, 0)),
+                *props_line("Cone", "templates/props/cone", [(4, 0, 12), (4, 0, 18), (-12, 0, 8)])],
+               start={"isReverseLevel": True, "waitTime": 2.0, "yOffset": 18, "zOffset": 28},
+               decor_lane=[(0, -24), (0, 2)], ground_spec=(-28, 35, -16, 10), vehicle=FAKE_TRAILER_TRUCK,
+               speeds=(12, 5))
+    write("templates/levels/level8.json", l8)
+
+    # (9) The coin run: the tractor weaves between hay bales, collecting the coins on its way to the bay.
+    path = [(0, -2, 1), (0, -10, 1), (-5, -18, 1), (-5, -26, 1), (2, -34, 1), (6, -42, 1), (6, -53, 1)]
+    coins = [(0, 0, -7), (-2.5, 0, -14.5), (-5, 0, -22), (-1.5, 0, -30), (4.5, 0, -38), (6, 0, -45)]
+    bales = [(4, 0, -16), (-9, 0, -22), (2, 0, -24), (-3, 0, -38), (10, 0, -34)]
+    l9 = level("Level 9", (0, 0, 180), "both", (6, -50), 0, path,
+               [*props_line("Coin", COIN, coins),
+                *[node(f"Hay Bale {i}", p, (0, 30 * i, 0), comps=[{"type": "BoxCollider", "size": [1.6, 1.2, 1.2],
+                                                                     "center": [0, 0.6, 0]}],
+                       children=[box("Bale", (0, 0.6, 0), (1.6, 1.2, 1.2), "#E3C16F", smooth=0.05)])
+                  for i, p in enumerate(bales)],
+                node("Wall North", (6, 0, -57), scale=(12, 1.2, 0.5), template="templates/props/wall")],
+               start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -10), (-5, -18), (-5, -26), (2, -34), (6, -42)],
+               ground_spec=(-60, 8, -14, 16), vehicle=TRACTOR)
+    write("templates/levels/level9.json", l9)

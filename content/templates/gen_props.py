@@ -24,6 +24,19 @@ def props():
         box("Band", (0, 0.5, 0), (1.02, 0.18, 1.02), "#8A5A24", smooth=0.2)]))
     for kind in ("both", "reverse"):
         write(f"templates/props/bay_{kind}.json", bay(kind))
+    write("templates/props/coin.json", coin())
+
+
+COIN_HEIGHT = 1.2  # the disc's centre: level with a truck's body, so driving through it collects it
+
+
+def coin():
+    """A spinning coin pickup: the vehicle's CollectableCollection counts it when its body enters the trigger."""
+    return node("Coin", tag="Collectable", comps=[
+        {"type": "SphereCollider", "isTrigger": True, "radius": 0.8, "center": [0, COIN_HEIGHT, 0]},
+        {"type": "RotateSample", "dir": [0, 90, 0]}], children=[
+        node("Disc", (0, COIN_HEIGHT, 0), (90, 0, 0), (0.9, 0.12, 0.9),
+             [mesh("Cylinder", mat("#FFD23F", smooth=0.8), mat("#FFC107", smooth=0.8))])])
 
 
 BAY_W, BAY_L = 3.8, 8.0

@@ -4,6 +4,37 @@ from gen_levels import ALT_LEVEL_TEMPLATES, LEVEL_TEMPLATES
 
 
 # ---------------------------------------------------------------- the game scene
+COIN_ICON = (-280, -75)  # the coin counter's icon, from the screen's top-right corner
+COIN_PICTURES = 8
+
+
+def timer():
+    """The level timer under the coin counter, the point its caption is shown at first, and the timer prompt.
+
+    The holder carries the caption and the clock; the clock (GameTimerUI with its own alpha group) stays
+    transparent until the countdown starts at the first touch of the wheel."""
+    holder = "Canvas/Gameplay/Timer"
+    return [
+        # Clear of the level text above it and of the truck below it.
+        ui("Timer Start", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 200), (10, 10)),
+        ui("Timer", (1, 1), (1, 1), (0.5, 0.5), (-180, -190), (320, 110), children=[
+            ui("Caption", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 100), (600, 100),
+               comps=[{"type": "CanvasGroup", "alpha": 0}, text("", 80)]),
+            ui("Clock", (0, 0), (1, 1), size=(0, 0), comps=[
+                image("button", "#00000066"), {"type": "CanvasGroup", "alpha": 0},
+                {"type": "GameTimerUI", "timerText": f"{holder}/Clock/Time",
+                 "tutorialPrompt": "Canvas/Gameplay/Timer Prompt", "targetStart": "Canvas/Gameplay/Timer Start",
+                 "textGroup": f"{holder}/Caption", "text": f"{holder}/Caption"}],
+               children=[ui("Time", (0, 0), (1, 1), size=(-20, 0), comps=[text("", 64)])])]),
+        # Shown once, on the third level: the first level with a countdown. A tap closes it.
+        ui("Timer Prompt", (1, 1), (1, 1), (1, 1), (-30, -260), (680, 100), active=False,
+           comps=[image("button", "#FF9F1CE6", raycast=True),
+                  {"type": "Button", "onClick": [action(f"{holder}/Clock", "GameTimerUI", "HidePrompt")]}],
+           children=[ui("Text", (0, 0), (1, 1), size=(-30, 0),
+                        comps=[text("PARK BEFORE THE CLOCK RUNS OUT!", 34)])]),
+    ]
+
+
 def hud():
     full = ((0, 0), (1, 1))
     hearts = []
@@ -42,6 +73,7 @@ def hud():
            [image("pedal_brake", raycast=True), {"type": "VehiclePedal", "pedal": "Brake"}]),
         ui("Gas Pedal", (1, 0), (1, 0), (0.5, 0.5), (-380, 160), (140, 230),
            [image("pedal_gas", raycast=True), {"type": "VehiclePedal", "pedal": "Throttle"}]),
+        *timer(),
         ui("Reverse Warning", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 200), (900, 150),
            [{"type": "UIReverseParkingOnlyWarining", "panel": "Canvas/Gameplay/Reverse Warning/Panel",
              "warningSign": "Canvas/Gameplay/Reverse Warning/Panel/Sign"}],
@@ -69,13 +101,21 @@ def hud():
         {"type": "UILevelComplete", "panel": "Canvas/Level Complete/Panel",
          "stars": ["Canvas/Level Complete/Panel/Card/Star 0", "Canvas/Level Complete/Panel/Card/Star 1",
                    "Canvas/Level Complete/Panel/Card/Star 2"],
-         "collectButton": "Canvas/Level Complete/Panel/Card/Collect"}], children=[
+         "collectButton": "Canvas/Level Complete/Panel/Card/Collect",
+         "ScoreBreakDown": "Canvas/Level Complete/Panel/Card/Score",
+         "rewardAmount": "Canvas/Level Complete/Panel/Card/Reward/Amount"}], children=[
         ui("Panel", *full, size=(0, 0), active=False, comps=[image(None, "#00000088", raycast=True)], children=[
-            ui("Card", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 640), [image("button", "#FFFFFF")], [
-                ui("Title", (0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (800, 110),
+            ui("Card", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 840), [image("button", "#FFFFFF")], [
+                ui("Title", (0.5, 1), (0.5, 1), (0.5, 1), (0, -60), (800, 110),
                    comps=[text("LEVEL COMPLETE!", 72, "#2B2F38")]),
-                *[ui(f"Star {i}", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), ((i - 1) * 200, 60 + (20 if i == 1 else 0)),
+                *[ui(f"Star {i}", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), ((i - 1) * 200, 160 + (20 if i == 1 else 0)),
                      (170, 170), [image("star", "#FFC107")]) for i in range(3)],
+                ui("Score", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -15), (640, 150),
+                   comps=[text("", 36, "#2B2F38", align="MiddleLeft", bold=False)]),
+                ui("Reward", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -140), (640, 70), children=[
+                    ui("Coin", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-90, 0), (64, 64), [image("coin")]),
+                    ui("Amount", (0.5, 0.5), (0.5, 0.5), (0, 0.5), (-40, 0), (300, 70),
+                       comps=[text("", 56, "#2B2F38", align="MiddleLeft")])]),
                 ui("Bonus", (0.5, 0), (0.5, 0), (0.5, 0), (0, 190), (600, 40),
                    [image(None, "#DDDDDD"), {"type": "Slider", "value": 0.5,
                                              "fillRect": "Canvas/Level Complete/Panel/Card/Bonus/Fill"}],
@@ -99,6 +139,12 @@ def hud():
         ui("Coins Text", (0, 0), (1, 1), size=(-100, 0), pos=(40, 0), comps=[text("0", 50, align="MiddleCenter")]),
         ui("Not Enough", (0, 0), (1, 1), pos=(0, -90), size=(0, 0), active=False,
            comps=[text("NOT ENOUGH COINS", 30, "#FFCDD2")])])
+    # The coins of a pickup fly from the pickup to the counter's icon: the pictures and their target share
+    # the icon's anchor, so the flight ends on the icon at every aspect ratio.
+    coin_flights = ui("Coin Flights", *full, size=(0, 0), children=[
+        ui("Target", (1, 1), (1, 1), (0.5, 0.5), COIN_ICON, (70, 70)),
+        *[ui(f"Coin {i}", (1, 1), (1, 1), (0.5, 0.5), COIN_ICON, (70, 70), [image("coin")], active=False)
+          for i in range(COIN_PICTURES)]])
     hit_flash = ui("Hit Flash", *full, size=(0, 0), tag="HitEffect",
                    comps=[image(None, "#FF1F1F00"), {"type": "Fade", "img": "Canvas/Hit Flash", "waitTime": 0.02}])
     refs = {"type": "UIRefs",
@@ -120,7 +166,7 @@ def hud():
     return node("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
                                  rect((0, 0), (1, 1), size=(0, 0)), refs,
                                  {"type": "UISteeringWheel", "steeringWheelTexture": "Canvas/Gameplay/Steering Wheel"}],
-                children=[gameplay, level_start, tutorial, coins, complete, fail, hit_flash])
+                children=[gameplay, level_start, tutorial, coins, coin_flights, complete, fail, hit_flash])
 
 
 def scene():
@@ -140,11 +186,15 @@ def scene():
             "currentLevelColor": "#FFC107", "previousLevelColor": "#43A047", "nextLevelColor": "#9E9E9E",
             "textColor": "#FFFFFF", "level5PlusImage": ["star", "star", "star", "star"]}]),
         node("UIManager", comps=[{"type": "UIManager", "uiRefs": "Canvas"}]),
+        node("CurrencyManager", comps=[{"type": "CoinsManager", "uiRefs": "Canvas"}]),
+        node("LevelScoreTracker", comps=[{"type": "LevelScoreTracker"}]),
         node("Parking Settings", comps=[{"type": "VehicleParkingThresholdManager", "parkingThershold": 0.95,
                                          "parkingParticlesWinColor": "#7CFC8A"}]),
         node("FX", comps=[{"type": "FXManager", "playerHit": "FX/Player Hit", "confetti": "FX/Confetti",
                            "confettiOnLevelEnd": "FX/Level End Confetti", "respawnParticles": "FX/Respawn",
-                           "uicoin": "Canvas/Coins/Icon", "coinsTarget": "Canvas/Coins/Icon"}], children=[
+                           "uicoin": "Canvas/Coins/Icon", "coinsTarget": "Canvas/Coin Flights/Target",
+                           "coinImages": [f"Canvas/Coin Flights/Coin {i}" for i in range(COIN_PICTURES)]}],
+             children=[
             node("Player Hit", comps=[{"type": "ParticleSystem", "playOnAwake": False, "looping": False,
                                        "duration": 0.4, "rateOverTime": 0, "bursts": [{"time": 0, "count": 24}],
                                        "startLifetime": [0.3, 0.6], "startSpeed": [3, 6], "startSize": [0.15, 0.3],

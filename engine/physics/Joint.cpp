@@ -41,6 +41,15 @@ btVector3 EulerXYZ(const btMatrix3x3& m) {
 Joint::Joint() = default;
 Joint::~Joint() = default;
 
+void Joint::Awake() {
+    Rigidbody* other = connectedBody.get();
+    if (!other) return;
+    const Transform& self = transform();
+    const Transform& base = other->transform();
+    const glm::quat inv = glm::inverse(base.rotation());
+    authoredRest_ = RestPose{other, inv * (self.position() - base.position()), glm::normalize(inv * self.rotation())};
+}
+
 void Joint::OnEnable() {
     physics_ = &PhysicsWorld::Of(world());
     physics_->Add(*this);
@@ -197,7 +206,8 @@ B& JointFields(B& b) {
     b.Field("connectedBody", &Joint::connectedBody)
         .Field("anchor", &Joint::anchor)
         .Field("axis", &Joint::axis)
-        .Field("enableCollision", &Joint::enableCollision);
+        .Field("enableCollision", &Joint::enableCollision)
+        .Field("keepAuthoredRestPose", &Joint::keepAuthoredRestPose);
     return b;
 }
 const bool registered = [] {

@@ -7,10 +7,17 @@
 // Disconnect() removes the constraint while keeping the component; Connect()
 // attaches it again (to another body if wanted), taking the current poses as
 // its new rest pose.
+//
+// With keepAuthoredRestPose, the rest pose is instead the bodies' relative
+// pose when the joint woke (as the content placed them), for every connection:
+// a joint that connects again while bent (its object reactivated, Connect()
+// called) measures its angle, limits and drive from that same rest, and the
+// constrained axes pull the bodies back into it.
 #include <array>
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <glm/glm.hpp>
@@ -63,6 +70,7 @@ public:
     glm::vec3 anchor{0.0f};
     glm::vec3 axis{1.0f, 0.0f, 0.0f};
     bool enableCollision = false;  // let the two bodies collide with each other
+    bool keepAuthoredRestPose = false;
 
     void Connect(Rigidbody* body);
     void Disconnect();
@@ -79,12 +87,20 @@ public:
     virtual void BeforeStep(float /*dt*/) {}
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     btTypedConstraint* constraint() const;
 
 private:
     friend class PhysicsWorld;
+    // This object's pose in the connected body's object frame, taken in Awake.
+    struct RestPose {
+        Ref<Rigidbody> base;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    std::optional<RestPose> authoredRest_;
     std::unique_ptr<physics_detail::JointSlot> slot_;
     PhysicsWorld* physics_ = nullptr;
     bool wanted_ = true;

@@ -577,7 +577,11 @@ void PhysicsWorld::Sync() {
             const glm::quat frameRot = j->FrameRotation();
             s.frameA = MakeTransform(j->anchor, frameRot);
             const btTransform worldFrame = BodyObjectPose(*a) * s.frameA;
-            s.frameB = b ? BodyObjectPose(*b).inverse() * worldFrame : worldFrame;
+            const auto& rest = j->authoredRest_;
+            if (b && j->keepAuthoredRestPose && rest && b == rest->base.get())
+                s.frameB = MakeTransform(rest->position, rest->rotation) * s.frameA;
+            else
+                s.frameB = b ? BodyObjectPose(*b).inverse() * worldFrame : worldFrame;
             s.framesValid = true;
         }
         JointBuild build;

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/vehicle/PlayerInput.h"
 #include "engine/vehicle/PlayerVehicle.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleWheel.h"
+#include "game/autoplay/HitchSteering.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PlayerReferences.h"
 #include "game/level/UIManager.h"
@@ -20,6 +25,7 @@
 #include "game/level/UITapToStart.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
+#include "game/vehicle/FakeTrailer.h"
 #include "game/vehicle/TruckEvents.h"
 #include "game/vehicle/UIGearSelector.h"
 #include "game/vehicle/UISteeringWheel.h"
@@ -51,11 +57,21 @@ constexpr float kCreep = 3.0f;             // km/h, the slowest planned speed be
 
 float FlatLength(glm::vec3 v) { return std::hypot(v.x, v.z); }
 
+constexpr float kTrailerLookahead = 7.0f;      // metres ahead of the trailer's axle, backing a hinged trailer
+constexpr float kHandSteeredLookahead = 4.0f;  // and one swung by hand
+
+// The vehicle events of the vehicle being driven (a two-rig truck has a set per rig).
 TruckEvents* FindTruck() {
+    if (VehicleController* v = engine::vehicle::PlayerVehicle::Current())
+        if (TruckEvents* t = v->gameObject().GetComponentInChildren<TruckEvents>(true)) return t;
     PlayerReferences* refs = PlayerReferences::instance.get();
     if (!refs) return nullptr;
     return refs->transform().root().gameObject().GetComponentInChildren<TruckEvents>(true);
 }
+
+float Yaw(const glm::vec3& forward) { return std::atan2(forward.x, forward.z); }
+
+float WrapAngle(float radians) { return std::remainder(radians, 2.0f * glm::pi<float>()); }
 
 VehicleController* FindVehicle() {
     if (VehicleController* v = engine::vehicle::PlayerVehicle::Current()) return v;
@@ -132,9 +148,10 @@ void AutoplayDriver::Update() {
     }
     if (manager != level_.get()) BeginLevel(*manager);
 
-    // Found once per level, then held by weak handles.
-    if (!truck_) truck_ = FindTruck();
-    if (!vehicle_) vehicle_ = FindVehicle();
+    // The vehicle and its events are looked up every frame (a two-rig truck changes rig on each shift);
+    // the wheel once per level.
+    vehicle_ = FindVehicle();
+    truck_ = FindTruck();
     if (!wheel_) wheel_ = FindWheel(world());
     TruckEvents* truck = truck_.get();
     VehicleController* vehicle = vehicle_.get();
@@ -142,7 +159,7 @@ void AutoplayDriver::Update() {
     const double now = world().time().time;
 
     if (phase_ == Phase::WaitingForControl || phase_ == Phase::Driving || phase_ == Phase::Parked) {
-        if (truck && truck->gameFinish) {
+        if (truck && RunEnded()) {
             EndRun(*truck);
         } else if (now - levelStart_ > stuckAfter) {
             result_.stuck = true;
@@ -192,6 +209,34 @@ void AutoplayDriver::Update() {
     }
 }
 
+bool AutoplayDriver::RunEnded() const {
+    const TruckEvents* truck = truck_.get();
+    if (!truck) return false;
+    // A fail may reach the events of the rig not being driven; any ending of the vehicle counts.
+    for (const TruckEvents* events : truck->vehicleRoot().GetComponentsInChildren<TruckEvents>(true))
+        if (events->gameFinish) return true;
+    return false;
+}
+
+AutoplayDriver::Trailer AutoplayDriver::FindTrailer() const {
+    Trailer out;
+    const TruckEvents* truck = truck_.get();
+    engine::GameObject* second = truck ? truck->truckSecondPart.get() : nullptr;
+    if (!second) return out;
+    glm::vec3 axle(0);
+    int wheels = 0;
+    for (const engine::WheelCollider* w : second->GetComponentsInChildren<engine::WheelCollider>(true)) {
+        axle += second->transform().InverseTransformPoint(w->transform().position());
+        ++wheels;
+    }
+    if (wheels == 0) return out;  // a rear body without wheels of its own turns with the cab
+    out.body = &second->transform();
+    out.axle = axle / static_cast<float>(wheels);
+    if (const engine::Joint* joint = second->GetComponent<engine::Joint>()) out.hitch = joint->anchor;
+    out.steeredByHand = second->GetComponent<FakeTrailer>() != nullptr;
+    return out;
+}
+
 float AutoplayDriver::RearAxleZ(VehicleController& vehicle) const {
     float sum = 0;
     int n = 0;
@@ -225,22 +270,30 @@ void AutoplayDriver::Drive(VehicleController& vehicle, UISteeringWheel& wheel) {
         finger_.TurnTowards(wheel, 0);
         return;
     }
-    const Leg& leg = legs_[static_cast<size_t>(leg_)];
+    Leg& leg = legs_[static_cast<size_t>(leg_)];
     const bool lastLeg = leg_ + 1 == static_cast<int>(legs_.size());
     const int gear = leg.gear;
     const float along = vehicle.signedSpeed() * static_cast<float>(gear);  // km/h in the leg's direction
-    const float rearZ = RearAxleZ(vehicle);
-    engine::Transform& body = vehicle.transform();
-    const glm::vec3 rear = body.TransformPoint(glm::vec3(0, 0, rearZ));
+    const Trailer trailer = FindTrailer();
+    const bool backingTrailer = gear < 0 && trailer.body;
+    // The point the leg is the path of: the trailer's axle when backing a trailer, else the rear axle.
+    glm::vec3 ref = backingTrailer ? trailer.body->TransformPoint(trailer.axle)
+                                   : vehicle.transform().TransformPoint(glm::vec3(0, 0, RearAxleZ(vehicle)));
+    ref.y = 0;
+    if (!leg.started) {
+        // A leg starts where its point is now (backing a trailer, that is well behind the tractor).
+        if (backingTrailer) leg.points.front() = ref;
+        leg.started = true;
+    }
 
-    // Where the rear axle is along the leg.
+    // Where the reference point is along the leg.
     float travelled = 0, total = 0, t = 0;
     for (size_t i = 0; i + 1 < leg.points.size(); ++i) total += FlatLength(leg.points[i + 1] - leg.points[i]);
     for (;;) {
         const glm::vec3 a = leg.points[segment_], b = leg.points[segment_ + 1];
         const glm::vec3 ab = b - a;
         const float len2 = ab.x * ab.x + ab.z * ab.z;
-        t = len2 > 0 ? ((rear.x - a.x) * ab.x + (rear.z - a.z) * ab.z) / len2 : 1.0f;
+        t = len2 > 0 ? ((ref.x - a.x) * ab.x + (ref.z - a.z) * ab.z) / len2 : 1.0f;
         if (t > 1.0f && segment_ + 2 < leg.points.size()) {
             ++segment_;
             continue;
@@ -254,19 +307,7 @@ void AutoplayDriver::Drive(VehicleController& vehicle, UISteeringWheel& wheel) {
     float remain = total - travelled;
     if (lastSegment && t > 1.0f) remain = -(t - 1.0f) * segLen;
 
-    // Steering: pure pursuit about the rear axle (the same rule holds in reverse).
-    const float lookahead = gear > 0 ? kLookahead : kReverseLookahead;
-    const glm::vec3 aim = PointAlong(leg.points, travelled + lookahead * static_cast<float>(1));
-    glm::vec3 local = body.InverseTransformPoint(aim);
-    local.z -= rearZ;
-    const float d2 = std::max(local.x * local.x + local.z * local.z, 1.0f);
-    const float curvature = 2.0f * local.x / d2;
-    const float wheelAngle = glm::degrees(std::atan(curvature * std::max(vehicle.wheelbase(), 1.0f)));
-    float lock = vehicle.steerAngle;
-    if (vehicle.highspeedsteerAngleAtspeed > 0)
-        lock = glm::mix(vehicle.steerAngle, vehicle.highspeedsteerAngle,
-                        std::clamp(vehicle.speed() / vehicle.highspeedsteerAngleAtspeed, 0.0f, 1.0f));
-    const float command = lock > 0 ? std::clamp(wheelAngle / lock, -1.0f, 1.0f) : 0.0f;
+    const float command = Steer(vehicle, leg, travelled, trailer, backingTrailer);
     finger_.TurnTowards(wheel, command * wheel.steeringWheelMaximumsteerAngle);
 
     // Gear: stop first, then shift with the selector.
@@ -318,6 +359,51 @@ void AutoplayDriver::Drive(VehicleController& vehicle, UISteeringWheel& wheel) {
     const float error = target - along;
     PlayerInput::SetThrottle(std::clamp(0.25f + 0.12f * error, 0.0f, 1.0f));
     PlayerInput::SetBrake(error < -2.0f ? std::clamp(-0.12f * (error + 2.0f), 0.0f, 1.0f) : 0.0f);
+}
+
+float AutoplayDriver::Steer(VehicleController& vehicle, const Leg& leg, float travelled, const Trailer& trailer,
+                            bool backingTrailer) {
+    const float rearZ = RearAxleZ(vehicle);
+    engine::Transform& body = vehicle.transform();
+    float lock = vehicle.steerAngle;
+    if (vehicle.highspeedsteerAngleAtspeed > 0)
+        lock = glm::mix(vehicle.steerAngle, vehicle.highspeedsteerAngle,
+                        std::clamp(vehicle.speed() / vehicle.highspeedsteerAngleAtspeed, 0.0f, 1.0f));
+    if (lock <= 0) return 0;
+    float wheelAngle = 0;  // degrees of the centre wheel, positive right
+
+    if (backingTrailer && !trailer.steeredByHand) {
+        // Pure pursuit for the trailer's axle, looking the way it moves (its back), then the hitch to get there.
+        const engine::Transform& t = *trailer.body;
+        const glm::vec3 axle = t.TransformPoint(trailer.axle);
+        const glm::vec3 d = PointAlong(leg.points, travelled + kTrailerLookahead) - axle;
+        const glm::vec3 right = t.right();
+        const float lateral = -(d.x * right.x + d.z * right.z);  // to the right of the way it moves
+        const float curvature = 2.0f * lateral / std::max(d.x * d.x + d.z * d.z, 1.0f);
+        HitchSteering hitch;
+        hitch.tractorWheelbase = std::max(vehicle.wheelbase(), 1.0f);
+        hitch.hitchAhead = body.InverseTransformPoint(t.TransformPoint(trailer.hitch)).z - rearZ;
+        hitch.trailerLength = std::max(std::abs(trailer.hitch.z - trailer.axle.z), 1.0f);
+        const float angle = WrapAngle(Yaw(body.forward()) - Yaw(t.forward()));
+        wheelAngle = glm::degrees(hitch.SteerFor(angle, hitch.HitchFor(curvature)));
+    } else {
+        // Pure pursuit about the rear axle (the same rule holds in reverse). A trailer swung by hand rides
+        // along like a long rigid body: the tractor aims at the path beyond the trailer.
+        const float lookahead = backingTrailer ? kHandSteeredLookahead : leg.gear > 0 ? kLookahead : kReverseLookahead;
+        const glm::vec3 aim = PointAlong(leg.points, travelled + lookahead);
+        glm::vec3 local;
+        if (backingTrailer) {
+            // Aimed from the trailer's axle, the point that leads while reversing.
+            local = body.InverseTransformDirection(aim - trailer.body->TransformPoint(trailer.axle));
+        } else {
+            local = body.InverseTransformPoint(aim);
+            local.z -= rearZ;
+        }
+        const float d2 = std::max(local.x * local.x + local.z * local.z, 1.0f);
+        const float curvature = 2.0f * local.x / d2;
+        wheelAngle = glm::degrees(std::atan(curvature * std::max(vehicle.wheelbase(), 1.0f)));
+    }
+    return std::clamp(wheelAngle / lock, -1.0f, 1.0f);
 }
 
 void AutoplayDriver::EndRun(TruckEvents& truck) {

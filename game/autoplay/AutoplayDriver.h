@@ -7,6 +7,13 @@
 // run has ended collects the reward (or retries) on the result screen, so
 // the stored level advances exactly as it does for a player.
 //
+// With a trailer, a reverse leg of the route is the path of the trailer's
+// axle: a hinged trailer is backed up by steering on the hitch angle
+// (HitchSteering); one that is swung by hand while reversing (FakeTrailer)
+// rides like a long rigid vehicle, steered about the tractor's rear axle
+// towards the path ahead of the trailer. The vehicle is looked up every frame,
+// since a two-rig truck hands over to its other rig on each shift.
+//
 // It lives on a persistent object: each scene load is noticed by the new
 // LevelManager instance, and the driver starts over on the new level.
 #include <string>
@@ -22,6 +29,9 @@
 #include "game/autoplay/WheelFinger.h"
 #include "game/level/LevelFailState.h"
 
+namespace engine {
+class Transform;
+}
 namespace engine::vehicle {
 class VehicleController;
 }
@@ -67,8 +77,20 @@ private:
     struct Leg {
         std::vector<glm::vec3> points;
         int gear = 1;
+        bool started = false;
+    };
+    // The trailer of the vehicle being driven, in the trailer's frame.
+    struct Trailer {
+        engine::Transform* body = nullptr;
+        glm::vec3 hitch{0};
+        glm::vec3 axle{0};
+        bool steeredByHand = false;
     };
     void BeginLevel(LevelManager& manager);
+    bool RunEnded() const;
+    Trailer FindTrailer() const;
+    float Steer(engine::vehicle::VehicleController& vehicle, const Leg& leg, float travelled, const Trailer& trailer,
+                bool backingTrailer);
     void Drive(engine::vehicle::VehicleController& vehicle, UISteeringWheel& wheel);
     void EndRun(TruckEvents& truck);
     void HandleResultScreens();
@@ -77,7 +99,7 @@ private:
     float RearAxleZ(engine::vehicle::VehicleController& vehicle) const;
 
     engine::Ref<LevelManager> level_;
-    engine::Ref<TruckEvents> truck_;
+    engine::Ref<TruckEvents> truck_;  // of the vehicle being driven
     engine::Ref<engine::vehicle::VehicleController> vehicle_;
     engine::Ref<UISteeringWheel> wheel_;
     Phase phase_ = Phase::WaitingForLevel;

@@ -3,6 +3,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelMapDisplay.h"
+#include "game/level/LevelScoreTracker.h"
 #include "game/level/LevelStartManager.h"
 #include "game/level/PlayerReferences.h"
 #include "game/level/UIFirstTimeUserExperience.h"
@@ -20,6 +21,7 @@ const engine::ProcessState::Entry kReset{"game.level", [] {
                                              UIManager::onWheelPressed.Clear();
                                              UIManager::onGameStarted.Clear();
                                              PlayerReferences::instance = nullptr;
+                                             LevelScoreTracker::_instance = nullptr;
                                              UIFirstTimeUserExperience::instance = nullptr;
                                              LevelMapDisplay::instance = nullptr;
                                              LevelMapDisplay::lastDisplay = {};

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/ComponentAction.h"
 #include "framework/utility/CInvoker.h"
+#include "game/level/GameTimerUI.h"
 #include "game/level/LevelManager.h"
 #include "game/level/UIFirstTimeUserExperience.h"
 #include "game/level/UIRefs.h"
@@ -81,6 +82,7 @@ void UIManager::HideHints() {
     if (UIFirstTimeUserExperience* tutorial = UIFirstTimeUserExperience::instance.get()) tutorial->HideTutorial();
     if (UIReverseParkingOnlyWarining* warning = UIReverseParkingOnlyWarining::instance.get()) warning->HideWrning();
     for (UiReverseFTUE* hint : world().FindObjectsOfType<UiReverseFTUE>(true)) hint->Hide();
+    for (GameTimerUI* timer : world().FindObjectsOfType<GameTimerUI>(true)) timer->HidePrompt();
 }
 
 void UIManager::SetPlayerHearts() {

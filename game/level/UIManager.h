@@ -48,7 +48,7 @@ public:
 private:
     UIRefs* refs();
     engine::Routine ShowAfterWait(engine::Ref<engine::GameObject> objectToShow);
-    // The tutorial and the reverse hints, which must not outlive the run they explain.
+    // The tutorial, the reverse hints and the timer's prompt, which must not outlive the run they explain.
     void HideHints();
     bool runStarted_ = false;
 };

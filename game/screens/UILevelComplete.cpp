@@ -4,7 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/ComponentAction.h"
+#include "game/economy/CoinsManager.h"
 #include "game/level/LevelManager.h"
+#include "game/level/LevelScoreTracker.h"
 #include "game/level/LevelStartManager.h"
 #include "game/vehicle/WinTrigger.h"
 
@@ -18,6 +20,8 @@ const bool registered = engine::RegisterComponent<UILevelComplete>("UILevelCompl
                             .Field("reversePrompt", &UILevelComplete::reversePrompt)
                             .Field("stars", &UILevelComplete::stars)
                             .Field("collectButton", &UILevelComplete::collectButton)
+                            .Field("ScoreBreakDown", &UILevelComplete::ScoreBreakDown)
+                            .Field("rewardAmount", &UILevelComplete::rewardAmount)
                             .Done();
 const bool actions = engine::ui::RegisterAction<UILevelComplete>("Show", &UILevelComplete::Show) &&
                      engine::ui::RegisterAction<UILevelComplete>("OnClickCollect", &UILevelComplete::OnClickCollect);
@@ -41,6 +45,10 @@ void UILevelComplete::Show() {
     collected_ = false;
     if (reversePrompt) reversePrompt->SetActive(false);
     if (collectButton) collectButton->SetInteractable(true);
+    const game::ScoreBreakDown score = LevelScoreTracker::GetScoreNow();
+    TS = score.TotalScore();
+    if (ScoreBreakDown) ScoreBreakDown->text = score.GetFullString();
+    if (rewardAmount) rewardAmount->text = std::to_string(TS);
     GetStars();
 }
 
@@ -60,6 +68,10 @@ void UILevelComplete::OnClickCollect() {
     if (collected_) return;
     collected_ = true;
     if (collectButton) collectButton->SetInteractable(false);
+    if (CoinsManager* wallet = CoinsManager::instance.get())
+        wallet->AddBonus(TS);
+    else
+        engine::Log::Error("UILevelComplete: no wallet (CoinsManager) in the scene; the reward is not credited");
     LevelManager* manager = LevelManager::instance.get();
     if (!manager) {
         engine::Log::Error("UILevelComplete: no LevelManager in the scene");

@@ -1,8 +1,9 @@
 #pragma once
 // The level complete screen, in its first form: shown after a win, it awards
-// the stars and offers the plain collect, which advances the stored level and
-// reloads the scene. The score breakdown, coin count-up and the rewarded
-// triple collect come with the full screen.
+// the stars, shows the score breakdown and its total (the coin reward), and
+// offers the plain collect, which credits the reward, advances the stored
+// level and reloads the scene. The typed breakdown, the coin count-up and the
+// rewarded triple collect come with the full screen.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,9 @@ public:
     engine::Ref<engine::GameObject> reversePrompt;
     std::vector<engine::Ref<engine::ui::Image>> stars;
     engine::Ref<engine::ui::Button> collectButton;
+    engine::Ref<engine::ui::Text> ScoreBreakDown;  // the breakdown's lines
+    engine::Ref<engine::ui::Text> rewardAmount;    // the total, the coins a collect pays
+    int TS = 0;                                    // the total score, fixed when the screen shows
 
     void Show();
     void OnClickCollect();

@@ -4,7 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "game/level/LevelManager.h"
+#include "game/vehicle/ForkController.h"
 #include "game/vehicle/NewCarUserControl.h"
+#include "game/vehicle/TelehandlerForkliftController.h"
+#include "game/vehicle/VehicleBackDoors.h"
 
 namespace game {
 namespace {
@@ -30,6 +33,11 @@ constexpr std::array<engine::Key, 9> kKeys{engine::Key::Alpha1, engine::Key::Alp
                                            engine::Key::Alpha4, engine::Key::Alpha5, engine::Key::Alpha6,
                                            engine::Key::Alpha7, engine::Key::Alpha8, engine::Key::Alpha9};
 constexpr int kTelehandler = 8;
+
+template <class T>
+void EnableAll(engine::GameObject& vehicle, bool enabled) {
+    for (T* c : vehicle.GetComponentsInChildren<T>(true)) c->SetEnabled(enabled);
+}
 }  // namespace
 
 std::array<engine::GameObject*, 9> SelectVehicle::Vehicles() const {
@@ -42,9 +50,12 @@ void SelectVehicle::Select(int index) {
     for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
         engine::GameObject* v = vehicles[static_cast<size_t>(i)];
         if (!v) continue;
-        // The input holder of a prototype vehicle.
-        for (NewCarUserControl* input : v->GetComponentsInChildren<NewCarUserControl>(true))
-            input->SetEnabled(i == index);
+        // Only the chosen vehicle answers the keys: its input holder, its lift and its doors.
+        const bool chosen = i == index;
+        EnableAll<NewCarUserControl>(*v, chosen);
+        EnableAll<ForkController>(*v, chosen);
+        EnableAll<TelehandlerForkliftController>(*v, chosen);
+        EnableAll<VehicleBackDoors>(*v, chosen);
     }
     currentVehicle = vehicles[static_cast<size_t>(index)];
     if (UICurrentCar && currentVehicle) UICurrentCar->SetText("Current vehicle: " + currentVehicle->name());

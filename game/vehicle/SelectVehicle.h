@@ -1,5 +1,7 @@
 #pragma once
-// Debug tool: keys 1..9 pick which prototype vehicle takes the inputs.
+// Debug tool: keys 1..9 pick which prototype vehicle takes the inputs: its
+// input holder, fork or boom controls and door controls are enabled, the
+// other vehicles' disabled.
 #include <array>
 #include <string>
 

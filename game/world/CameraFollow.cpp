@@ -12,6 +12,7 @@
 #include "engine/vehicle/PlayerVehicle.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/level/PlayerReferences.h"
+#include "game/vehicle/TrailerSwitcher.h"
 #include "game/vehicle/WinTrigger.h"
 #include "sdk/core/ABTestManager.h"
 
@@ -60,8 +61,12 @@ void CameraFollow::OnDestroy() {
 
 void CameraFollow::setTarget(engine::GameObject* t) {
     engine::Log::Info("Setting Target!");
-    // With no t the player's vehicle is followed; one that is not spawned yet is picked up once it is.
+    // With no t the player's vehicle is followed (an articulated one by the tractor of its active rig);
+    // one that is not spawned yet is picked up once it is.
     followPlayerVehicle_ = !t;
+    if (!t)
+        if (const TrailerSwitcher* switcher = world().FindObjectOfType<TrailerSwitcher>())
+            t = switcher->StartCamTarget();
     target = t ? t : PlayerVehicleObject();
     WinTrigger* bay = world().FindObjectOfType<WinTrigger>();
     targetDestination = bay ? &bay->gameObject() : nullptr;

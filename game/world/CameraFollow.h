@@ -48,7 +48,8 @@ public:
     bool overriding = false;
     glm::vec3 velocity{0};  // smoothing state of the damped mode
 
-    // Follows t; with none, the player's vehicle. Either way the bay becomes the scene's.
+    // Follows t; with none, the trailer switcher's start camera target in a level
+    // that has one, else the player's vehicle. Either way the bay becomes the scene's.
     void setTarget(engine::GameObject* t = nullptr);
     // One follow step towards a target position.
     void Refresh(glm::vec3 targetPosition);

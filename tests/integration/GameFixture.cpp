@@ -2,12 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SettingsStore.h"
+#include "platform/PrivacyPopup.h"
 
 namespace integration {
 
 void GameFixture::SetUp() {
     host_ = std::make_unique<game::GameHost>(Talvex::HostOptions{.folders = {.data = dir_.path()}});
     world_ = &host_->world();
+    // A fresh data folder is a fresh installation: the privacy popup is answered as it opens.
+    platform::PrivacyPopup::SetScript({.acceptAtOnce = true});
     finished_ = game::AutoplayDriver::onLevelFinished.Subscribe(
         [this](const game::AutoplayResult& r) { results_.push_back(r); });
 }

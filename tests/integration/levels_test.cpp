@@ -26,7 +26,7 @@ TEST_P(EveryLevel, TheDriverParksAndTheStoredLevelAdvances) {
     EXPECT_EQ(game::LevelManager::currentLevel, level + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 9));
 
 // The flag set here is put back by the host when the test's game ends.
 class AlternateFirstLevel : public GameFixture, public ::testing::WithParamInterface<int> {};

@@ -15,6 +15,7 @@
 #include "game/level/UIManager.h"
 #include "game/vehicle/TruckEvents.h"
 #include "game/vehicle/UIGearSelector.h"
+#include "platform/PrivacyPopup.h"
 #include "sdk/core/ABTestManager.h"
 #include "tests/support/TempDir.h"
 
@@ -30,6 +31,7 @@ TEST(TwoGamesInOneProcess, TheSecondStartsClean) {
     int strayCalls = 0;
     {
         game::GameHost host({.folders = {.data = first.path()}});
+        platform::PrivacyPopup::SetScript({.acceptAtOnce = true});
         engine::Settings::Get().SetInt("Level", 2);
         engine::GameObject* driver = host.world().CreateObject("Autoplay");
         driver->DontDestroyOnLoad();
@@ -63,6 +65,8 @@ TEST(TwoGamesInOneProcess, TheSecondStartsClean) {
     EXPECT_EQ(game::UIGearSelector::OnGearShifted.count(), 0u);
 
     game::GameHost host({.folders = {.data = second.path()}});
+    EXPECT_FALSE(platform::PrivacyPopup::GetScript().acceptAtOnce) << "the first run's scripted answer is gone";
+    platform::PrivacyPopup::SetScript({.acceptAtOnce = true});
     EXPECT_EQ(engine::Settings::Get().GetInt("Level", -1), -1) << "the second game has its own data folder";
     std::vector<game::AutoplayResult> results;
     auto finished =

@@ -87,7 +87,9 @@ TEST(GameHeadless, AutoplayPrintsOnlyItsReportAndWritesOnlyUnderTheDataFolder) {
 
     const auto written = Listing(data);
     EXPECT_NE(std::find(written.begin(), written.end(), "settings.sqlite"), written.end());
-    for (const auto& file : written) EXPECT_EQ(file.rfind("settings.sqlite", 0), 0u) << "unexpected file " << file;
+    for (const auto& file : written)  // the settings store and the platform stand-ins' event log
+        EXPECT_TRUE(file.rfind("settings.sqlite", 0) == 0 || file == "platform_events.jsonl")
+            << "unexpected file " << file;
     EXPECT_TRUE(fs::is_directory(data / "cache")) << "the cache lives under the data folder";
     EXPECT_EQ(Listing(dir / "home"), std::vector<std::string>{});
     EXPECT_EQ(Listing(dir / "xdg-data"), std::vector<std::string>{});

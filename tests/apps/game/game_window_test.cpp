@@ -16,6 +16,11 @@ TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
     testing_support::TempDir dir("game-window");
     const auto shot = dir / "level1.png";
     const auto log = dir / "game.log";
+    // A returning player: the first run answered the privacy popup of a fresh installation.
+    ASSERT_EQ(
+        render_test::RunProgram("truckpark", "--headless --frames 5 --data-dir '" + (dir / "data").string() + "'", log),
+        0)
+        << ReadAll(log);
     const std::string args =
         "--level 1 --frames 240 --data-dir '" + (dir / "data").string() + "' --screenshot '" + shot.string() + "'";
     ASSERT_EQ(render_test::RunProgram("truckpark", args, log), 0) << ReadAll(log);

@@ -6,7 +6,9 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/level/PlayerReferences.h"
+#include "game/vehicle/TrailerSwitcher.h"
 #include "game/vehicle/WinTrigger.h"
 #include "game/world/CameraFollow.h"
 #include "sdk/core/ABTestManager.h"
@@ -225,6 +227,27 @@ TEST(CameraFollowBeforeTheVehicle, FollowingTheVehicleBeforeItExistsPicksItUpOnc
     StepSeconds(world, 3);
     ExpectNear(camera->transform().position(), {30, 10, -20}, 1e-2f, "following it");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(CameraFollowTest, SetTargetWithNoneInATrailerLevelFollowsTheSwitchersActiveTractor) {
+    // The two rigs' tractors; the truck itself (with the run state) is the fixture's vehicle.
+    auto tractor = [&](const char* name) {
+        Rigidbody* body = world.CreateObject(name, &vehicle->transform())->AddComponent<Rigidbody>();
+        body->isKinematic = true;
+        return body;
+    };
+    auto* switcher = world.CreateObject("Trailer Truck")->AddComponent<game::TrailerSwitcher>();
+    switcher->Standard.Car = tractor("Standard Tractor");
+    switcher->Reverse.Car = tractor("Reverse Tractor");
+
+    follow->setTarget(nullptr);
+    EXPECT_EQ(follow->target.get(), &switcher->Standard.Car->gameObject()) << "not the truck";
+    EXPECT_EQ(follow->targetDestination.get(), bay);
+    switcher->state = true;
+    follow->setTarget(nullptr);  // a revive, while backing up
+    EXPECT_EQ(follow->target.get(), &switcher->Reverse.Car->gameObject());
+    follow->setTarget(vehicle);
+    EXPECT_EQ(follow->target.get(), vehicle) << "a given target is followed as is";
 }
 
 TEST_F(CameraFollowTest, TheInstanceReadsEmptyOnceTheCameraIsGone) {
