@@ -66,3 +66,15 @@ function(tp_bench name)
   tp_executable(${name} SOURCES ${A_SOURCES} DEPS ${A_DEPS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/bench)
 endfunction()
+
+# tp_fuzz(<name> SOURCES ... DEPS ...): a libFuzzer target fuzz_<name> in bin/fuzz/, its seed corpus
+# in fuzz/corpus/<name>/. Only in a tree built with TP_BUILD_FUZZ (the fuzz preset): the libraries
+# are compiled there with coverage instrumentation and sanitizers, and only the targets link libFuzzer.
+function(tp_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  tp_executable(fuzz_${name} SOURCES ${A_SOURCES} DEPS ${A_DEPS})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/fuzz)
+  set_property(GLOBAL APPEND PROPERTY TP_FUZZ_TARGETS ${name})
+endfunction()

@@ -73,7 +73,7 @@ GameRun::GameRun(const Options& options, std::FILE* report)
       host_(HostOptionsFor(options),
             {.beforePhysics = [this](engine::World& w) { w.AddSystem(std::make_unique<PhysicsClock::Begin>(*clock_)); },
              .afterPhysics = [this](engine::World& w) { w.AddSystem(std::make_unique<PhysicsClock::End>(*clock_)); }}) {
-    levelsWanted_ = options.levels.value_or(6);
+    levelsWanted_ = options.levels.value_or(0);
 }
 
 GameRun::~GameRun() = default;
@@ -92,7 +92,10 @@ bool GameRun::Start() {
         levelFinished_ = game::AutoplayDriver::onLevelFinished.Subscribe(
             [this](const game::AutoplayResult& r) { OnLevelFinished(r); });
     }
-    return host_.LoadScene(options_.scene);
+    if (!host_.LoadScene(options_.scene)) return false;
+    // Without --levels, autoplay plays each of the scene's levels once.
+    if (!options_.levels) levelsWanted_ = static_cast<int>(game::LevelManager::instance->levels.size());
+    return true;
 }
 
 void GameRun::OnLevelFinished(const game::AutoplayResult& result) {

@@ -28,6 +28,10 @@ struct ContentState {
     // Files of the templates being built, outermost first: a template met again here includes itself.
     std::vector<std::string> templateChain;
     int objectDepth = 0;  // of the object being built, across the templates of one build
+    // Objects made by the build under way, across its templates: different templates that each
+    // include the next several times multiply, which neither the chain nor the depth bound stops.
+    std::size_t objectsBuilt = 0;
+    bool budgetReported = false;
 };
 
 ContentState& S() {
@@ -38,6 +42,27 @@ ContentState& S() {
 constexpr std::size_t kMaxTemplateDepth = 32;
 // The loader recurses once per level; far deeper than any scene needs, far shallower than the stack allows.
 constexpr int kMaxObjectDepth = 128;
+// Far more than any scene or level (the game scene with a level is a few hundred objects).
+constexpr std::size_t kMaxObjectsPerBuild = 100000;
+
+// A build that starts outside any other (a scene, or an instance made by game code) gets a fresh budget.
+void BeginBuild() {
+    if (!S().templateChain.empty() || S().objectDepth != 0) return;
+    S().objectsBuilt = 0;
+    S().budgetReported = false;
+}
+
+// False, with one report per build, once the build has made its budget of objects.
+bool WithinBudget(const LoadContext& where, std::string_view name) {
+    auto& s = S();
+    if (s.objectsBuilt < kMaxObjectsPerBuild) return true;
+    if (!s.budgetReported) {
+        s.budgetReported = true;
+        where.Report("the build makes more than " + std::to_string(kMaxObjectsPerBuild) + " objects; template '" +
+                     std::string(name) + "' and every later one are skipped");
+    }
+    return false;
+}
 
 // Undoes one step of the build state however the step ends.
 struct ChainStep {
@@ -190,9 +215,13 @@ GameObject* BuildNode(World& world, const Json& node, Transform* parent, LoadCon
             g = BuildTemplate(world, it->get<std::string>(), parent, ctx);
             if (g && node.contains("name")) g->SetName(name);
         }
-        if (!g) g = world.CreateObject(name, parent);  // keep the hierarchy so paths still resolve
+        if (!g) {  // keep the hierarchy so paths still resolve
+            g = world.CreateObject(name, parent);
+            ++S().objectsBuilt;
+        }
     } else {
         g = world.CreateObject(name, parent);
+        ++S().objectsBuilt;
     }
 
     Transform& t = g->transform();
@@ -265,6 +294,7 @@ GameObject* BuildTemplate(World& world, std::string_view name, Transform* parent
         where.Report("refused template name '" + std::string(name) + "'");
         return nullptr;
     }
+    if (!WithinBudget(where, name)) return nullptr;
     LoadContext ctx;
     ctx.world = &world;
     ctx.file = WithJson(name);
@@ -385,6 +415,7 @@ GameObject* Content::Instantiate(World& world, std::string_view templateName, co
     where.world = &world;
     where.file = "(instantiate)";
     where.issues = &S().issues;
+    BeginBuild();
     GameObject* g = BuildTemplate(world, templateName, parent, where);
     if (g) g->transform().SetPositionAndRotation(position, rotation);
     world.EndCreation(mark);
@@ -397,6 +428,7 @@ GameObject* Content::Instantiate(World& world, std::string_view templateName, Tr
     where.world = &world;
     where.file = "(instantiate)";
     where.issues = &S().issues;
+    BeginBuild();
     GameObject* g = BuildTemplate(world, templateName, parent, where);
     world.EndCreation(mark);
     return g;
@@ -418,6 +450,7 @@ bool Content::BuildScene(World& world, std::string_view scenePath) {
         return false;
     }
     const size_t mark = world.BeginCreation();
+    BeginBuild();
     std::vector<GameObject*> roots;
     for (const Json& node : (*json)["objects"])
         if (GameObject* g = BuildNode(world, node, nullptr, ctx, "")) roots.push_back(g);

@@ -218,6 +218,30 @@ TEST_F(ContentFiles, HostileFilesAreReportedAndBoundedNotFatal) {
     }
 }
 
+// Different templates that each include the next several times multiply (9^8 objects here): the
+// build stops at its object budget with one report, and the next build gets a budget of its own.
+TEST_F(ContentFiles, ABuildStopsAtItsObjectBudget) {
+    constexpr int kLevels = 8, kFanOut = 9;
+    for (int i = 0; i < kLevels; ++i) {
+        std::string children;
+        for (int k = 0; k < kFanOut; ++k)
+            children +=
+                std::string(k ? ", " : "") + R"({ "template": "templates/fan)" + std::to_string(i + 1) + R"(" })";
+        Write("templates/fan" + std::to_string(i) + ".json", R"({ "name": "f", "children": [ )" + children + " ] }");
+    }
+    Write("templates/fan" + std::to_string(kLevels) + ".json", R"({ "name": "leaf" })");
+    for (int build = 0; build < 2; ++build) {
+        Content::ClearIssues();
+        World world;
+        ASSERT_NE(Content::Instantiate(world, "templates/fan0"), nullptr);
+        EXPECT_GE(world.objects().size(), 100000u);
+        EXPECT_LE(world.objects().size(), 100000u + kLevels * kFanOut) << "nothing is expanded past the budget";
+        const auto texts = IssueTexts();
+        ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+        EXPECT_NE(texts[0].find("the build makes more than 100000 objects"), std::string::npos) << texts[0];
+    }
+}
+
 // A FIFO (or anything else that is not a regular file) named like content is not read: reading it
 // would wait for a writer forever.
 TEST_F(ContentFiles, OnlyRegularFilesAreRead) {
