@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "game/level/LevelManager.h"
@@ -93,8 +94,13 @@ bool GameRun::Start() {
             [this](const game::AutoplayResult& r) { OnLevelFinished(r); });
     }
     if (!host_.LoadScene(options_.scene)) return false;
+    if (options_.autoplay && !game::LevelManager::instance) {
+        engine::Log::Error("the scene '{}' has no levels to play", options_.scene);
+        return false;
+    }
     // Without --levels, autoplay plays each of the scene's levels once.
-    if (!options_.levels) levelsWanted_ = static_cast<int>(game::LevelManager::instance->levels.size());
+    if (!options_.levels && game::LevelManager::instance)
+        levelsWanted_ = static_cast<int>(game::LevelManager::instance->levels.size());
     return true;
 }
 

@@ -18,7 +18,8 @@ constexpr std::array<std::string_view, static_cast<int>(Key::Count)> kNames = {
     "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl",
     "LeftAlt",   "RightAlt",  "F1",         "F2",          "F3",
     "F4",        "F5",        "F6",         "F7",          "F8",
-    "F9",        "F10",       "F11",        "F12",         "Back",
+    "F9",        "F10",       "F11",        "F12",         "PageUp",
+    "PageDown",  "Home",      "End",        "Back",
 };
 
 }  // namespace

@@ -70,6 +70,10 @@ enum class Key : int {
     F10,
     F11,
     F12,
+    PageUp,
+    PageDown,
+    Home,
+    End,
     // The device's back button (Android); Escape counts as back on a desktop.
     Back,
     Count

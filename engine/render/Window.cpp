@@ -45,6 +45,14 @@ Key KeyFromSdl(int k) {
             return Key::LeftAlt;
         case SDLK_RALT:
             return Key::RightAlt;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
         case SDLK_AC_BACK:
             return Key::Back;
         default:

@@ -1,5 +1,7 @@
 #include "game/host/GameHost.h"
 
+#include <algorithm>
+
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -47,7 +49,14 @@ bool GameHost::LoadScene(std::string_view scene) {
             engine::Log::Warning("{}: {}: {}", issue.file, issue.path, issue.message);
         engine::Log::Warning("{} problem(s) in content files", issues.size());
     }
-    if (!LevelManager::instance) {
+    const bool built = std::any_of(world_->objects().begin(), world_->objects().end(),
+                                   [](const auto& object) { return !object->persistent(); });
+    if (!built) {
+        engine::Log::Error("the scene '{}' could not be built", scene);
+        return false;
+    }
+    // Scenes without levels (the vehicle prototypes' debug scene) are played as they are.
+    if (!LevelManager::instance && scene == kGameScene) {
         engine::Log::Error("the scene '{}' has no LevelManager", scene);
         return false;
     }

@@ -38,7 +38,7 @@ public:
     engine::World& world() { return *world_; }
 
     // Builds the scene at once. Every problem in the content files is logged as a warning; false
-    // when the scene has no level manager to play.
+    // when nothing could be built, or when the game scene has no level manager to play.
     bool LoadScene(std::string_view scene = kGameScene);
     void Step(double realSeconds) { world_->Step(realSeconds); }
 

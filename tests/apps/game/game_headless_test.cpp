@@ -171,3 +171,21 @@ TEST(GameHeadless, TheLastLevelIsReplayedWithoutTheCounterOverflowing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene without levels (the vehicle prototypes') is played as it is; a scene that cannot be built is exit 4.
+TEST(GameHeadless, OtherScenesOpenAndAMissingSceneIsReported) {
+    testing_support::TempDir dir{"tp-headless"};
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    const ProgramRun debug = RunGame(dir, "--headless --scene scenes/vehicles_debug --frames 30" + data);
+    EXPECT_EQ(debug.exitCode, 0) << debug.out << debug.err;
+    EXPECT_EQ(Lines(debug.out), std::vector<std::string>{"ran 30 frames (0.5 s of game time)"});
+    const ProgramRun missing = RunGame(dir, "--headless --scene scenes/no_such_scene --frames 30" + data);
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_NE(missing.err.find("could not be built"), std::string::npos) << missing.err;
+    const ProgramRun noLevels = RunGame(dir, "--headless --autoplay --scene scenes/vehicles_debug" + data);
+    EXPECT_EQ(noLevels.exitCode, 4) << "autoplay needs levels to play";
+}
+
+}  // namespace

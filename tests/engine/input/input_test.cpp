@@ -95,4 +95,8 @@ TEST(InputFacade, ReadsReleasedWithoutAWorldOrSystem) {
     EXPECT_EQ(KeyFromName("LeftArrow"), Key::LeftArrow);
     EXPECT_EQ(KeyName(Key::Alpha3), "Alpha3");
     EXPECT_FALSE(KeyFromName("Nope").has_value());
+    EXPECT_EQ(KeyFromName("PageUp"), Key::PageUp);  // the lift prototypes' keys
+    EXPECT_EQ(KeyName(Key::End), "End");
+    for (int i = 0; i < static_cast<int>(Key::Count); ++i)  // every key's name reads back as that key
+        EXPECT_EQ(KeyFromName(KeyName(static_cast<Key>(i))), static_cast<Key>(i)) << KeyName(static_cast<Key>(i));
 }
