@@ -53,7 +53,7 @@ public:
     explicit ComponentTypeBuilder(ComponentType& t) : type_(&t) {}
 
     template <class F, class C>
-    ComponentTypeBuilder& Field(std::string name, F C::* member) {
+    ComponentTypeBuilder& Field(std::string name, MemberPointer<C, F> member) {
         static_assert(std::is_base_of_v<C, T>, "the field must belong to the component or a base of it");
         type_->fields.push_back(
             {std::move(name), [member](Component& c, const Json& j, LoadContext& ctx, std::string& e) {

@@ -363,7 +363,7 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
         int fd;
         ~FileCloser() { ::close(fd); }
     } closer{fd};
-    struct stat info{};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     std::string text;
     text.reserve(static_cast<std::size_t>(info.st_size));

@@ -22,6 +22,10 @@ namespace engine {
 
 using Json = nlohmann::json;
 
+// A pointer to a data member F of C (written once here: formatters disagree on how to space `F C::*`).
+template <class C, class F>
+using MemberPointer = F C::*;
+
 // A reference to a template under content/ ("templates/props/cone").
 struct TemplateRef {
     std::string name;
@@ -68,7 +72,7 @@ class StructBuilder {
 public:
     explicit StructBuilder(StructType& t) : type_(&t) {}
     template <class F, class C>
-    StructBuilder& Field(std::string name, F C::* member) {
+    StructBuilder& Field(std::string name, MemberPointer<C, F> member) {
         static_assert(std::is_base_of_v<C, S>);
         type_->fields.push_back(
             {std::move(name), [member](void* rec, const Json& j, LoadContext& ctx, std::string& err) {
@@ -127,7 +131,9 @@ struct FieldCodec<std::string> {
 };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumEntries(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    EnumEntries(e);  // the enum's names, found by argument-dependent lookup
+};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {

@@ -65,11 +65,11 @@ bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
 
 std::vector<fs::path> MakeJournalsWritable(const fs::path& file) {
     std::vector<fs::path> changed;
-    struct stat db{};
+    struct stat db = {};
     if (::stat(file.c_str(), &db) != 0 || !S_ISREG(db.st_mode) || !MayReadAndWrite(file)) return changed;
     for (const char* suffix : {"-wal", "-shm"}) {
         const fs::path journal = Companion(file, suffix);
-        struct stat st{};
+        struct stat st = {};
         if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || MayReadAndWrite(journal)) continue;
         // Only the owner may change the mode; another user's journal is reported, not forced.
         if (st.st_uid != ::geteuid()) continue;

@@ -48,7 +48,7 @@ bool WritePngFile(const std::filesystem::path& file, glm::ivec2 size, std::span<
 
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return error = "cannot write " + path + ": " + std::strerror(errno), false;
-    struct stat st{};
+    struct stat st = {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     std::string reason;
     bool ok = WriteAll(fd, png, reason);

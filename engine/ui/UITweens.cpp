@@ -29,17 +29,23 @@ TweenHandle SizeDelta(RectTransform& r, glm::vec2 target, float duration) {
 
 TweenHandle Fade(CanvasGroup& g, float alpha, float duration) {
     CanvasGroup* p = &g;
-    return Make<float>(g, [p] { return p->alpha; }, [p](const float& v) { p->alpha = v; }, alpha, duration);
+    const auto get = [p] { return p->alpha; };
+    const auto set = [p](const float& v) { p->alpha = v; };
+    return Make<float>(g, get, set, alpha, duration);
 }
 
 TweenHandle Fade(Graphic& g, float alpha, float duration) {
     Graphic* p = &g;
-    return Make<float>(g, [p] { return p->color.a; }, [p](const float& v) { p->color.a = v; }, alpha, duration);
+    const auto get = [p] { return p->color.a; };
+    const auto set = [p](const float& v) { p->color.a = v; };
+    return Make<float>(g, get, set, alpha, duration);
 }
 
 TweenHandle Color(Graphic& g, glm::vec4 target, float duration) {
     Graphic* p = &g;
-    return Make<glm::vec4>(g, [p] { return p->color; }, [p](const glm::vec4& v) { p->color = v; }, target, duration);
+    const auto get = [p] { return p->color; };
+    const auto set = [p](const glm::vec4& v) { p->color = v; };
+    return Make<glm::vec4>(g, get, set, target, duration);
 }
 
 TweenHandle FillAmount(Image& i, float target, float duration) {
@@ -50,7 +56,9 @@ TweenHandle FillAmount(Image& i, float target, float duration) {
 
 TweenHandle SliderValue(Slider& s, float target, float duration) {
     Slider* p = &s;
-    return Make<float>(s, [p] { return p->value(); }, [p](const float& v) { p->SetValue(v); }, target, duration);
+    const auto get = [p] { return p->value(); };
+    const auto set = [p](const float& v) { p->SetValue(v); };
+    return Make<float>(s, get, set, target, duration);
 }
 
 TweenHandle PunchAnchor(RectTransform& r, glm::vec2 punch, float duration, int vibrato, float elasticity) {

@@ -17,6 +17,16 @@
 
 namespace Talvex {
 
+class ConfigNodeReader;
+
+template <class T>
+concept IntegerField = std::integral<T> && !std::same_as<T, bool>;
+// A record with its own Read member.
+template <class T>
+concept RecordField = requires(T& t, const ConfigNodeReader& r) {
+    t.Read(r);  // reads the record's fields
+};
+
 class ConfigNodeReader {
 public:
     ConfigNodeReader(const nlohmann::json& object, std::string path) : object_(object), path_(std::move(path)) {}
@@ -41,8 +51,7 @@ private:
             ReportMismatch(path, "a boolean", j);
     }
 
-    template <class T>
-        requires(std::integral<T> && !std::same_as<T, bool>)
+    template <IntegerField T>
     static void ReadValue(const nlohmann::json& j, T& value, const std::string& path) {
         if (j.is_number_unsigned()) {
             const auto v = j.get<std::uint64_t>();
@@ -91,8 +100,7 @@ private:
         value = std::move(items);
     }
 
-    template <class T>
-        requires requires(T& t, const ConfigNodeReader& r) { t.Read(r); }
+    template <RecordField T>
     static void ReadValue(const nlohmann::json& j, T& value, const std::string& path) {
         if (!j.is_object()) {
             ReportMismatch(path, "an object", j);

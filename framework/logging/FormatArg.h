@@ -64,12 +64,20 @@ void Append(const void* p, FormatBuffer& out, std::string_view spec) {
 
 }  // namespace detail
 
+class FormatArg;
+
+// Any argument but a FormatArg itself (that one is copied).
+template <class T>
+concept FormatArgument = !std::is_same_v<std::remove_cvref_t<T>, FormatArg>;
+// A temporary argument, which would be gone before the text is made.
+template <class T>
+concept TemporaryFormatArgument = !std::is_lvalue_reference_v<T> && FormatArgument<T>;
+
 class FormatArg {
 public:
     FormatArg() = default;
 
-    template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, FormatArg>)
+    template <FormatArgument T>
     FormatArg(const T& value) noexcept {  // NOLINT(google-explicit-constructor): built from call arguments
         if constexpr (std::is_array_v<T>) {
             // String literals and char arrays: refer to their characters.
@@ -84,8 +92,7 @@ public:
     }
 
     // A temporary would be gone before the text is made; name the value instead.
-    template <class T>
-        requires(!std::is_lvalue_reference_v<T> && !std::is_same_v<std::remove_cvref_t<T>, FormatArg>)
+    template <TemporaryFormatArgument T>
     FormatArg(T&&) = delete;
 
     explicit operator bool() const { return append_ != nullptr; }

@@ -31,10 +31,12 @@ class Object;
 
 namespace Talvex {
 
+template <class S>
+concept FormatText = std::convertible_to<const S&, std::string_view>;
+
 // A format string that remembers where it was written (the caller's function).
 struct LocatedFormat {
-    template <class S>
-        requires std::convertible_to<const S&, std::string_view>
+    template <FormatText S>
     LocatedFormat(const S& text, std::source_location location = std::source_location::current())  // NOLINT
         : format(text), site(location) {}
 

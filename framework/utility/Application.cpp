@@ -19,14 +19,17 @@ State& TheState() {
 }
 
 template <class T>
-T Get(T ApplicationRuntimeValues::* field) {
+using Field = T ApplicationRuntimeValues::*;
+
+template <class T>
+T Get(Field<T> field) {
     auto& s = TheState();
     std::lock_guard lock(s.mutex);
     return s.values.*field;
 }
 
 template <class T>
-void Set(T ApplicationRuntimeValues::* field, T value) {
+void Set(Field<T> field, T value) {
     auto& s = TheState();
     std::lock_guard lock(s.mutex);
     s.values.*field = std::move(value);

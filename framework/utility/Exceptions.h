@@ -10,6 +10,9 @@
 
 namespace Talvex {
 
+template <class E>
+concept ExceptionType = std::is_base_of_v<std::exception, E>;
+
 class Exceptions {
 public:
     static constexpr const char* throwExceptionsPropertyPath = "throwExceptions";
@@ -21,8 +24,7 @@ public:
     // False until Initialize.
     static bool ThrowExceptions();
 
-    template <class E>
-        requires std::is_base_of_v<std::exception, E>
+    template <ExceptionType E>
     static void Throw(const E& exception) {
         if (ThrowExceptions()) throw exception;
         ReportNotThrown(exception);

@@ -19,7 +19,11 @@ struct ServiceIdentifyingTypeAttribute {
     using Type = Service;
 };
 template <class Service>
-    requires requires { typename Service::ServiceIdentifyingType; }
+concept DeclaresIdentifyingType = requires {
+    typename Service::ServiceIdentifyingType;
+};
+
+template <DeclaresIdentifyingType Service>
 struct ServiceIdentifyingTypeAttribute<Service> {
     using Type = typename Service::ServiceIdentifyingType;
     static_assert(std::is_base_of_v<Type, Service>, "a service is looked up by one of its own bases");
@@ -34,11 +38,10 @@ struct ServiceInitializationConfigurationAttribute {
     static constexpr bool FailCoreInitializationOnServiceInitializationFail = false;
 };
 template <class Service>
-    requires requires {
-        {
-            Service::ServiceInitializationConfiguration::FailCoreInitializationOnServiceInitializationFail
-        } -> std::convertible_to<bool>;
-    }
+concept DeclaresInitializationConfiguration = std::convertible_to<
+    decltype(Service::ServiceInitializationConfiguration::FailCoreInitializationOnServiceInitializationFail), bool>;
+
+template <DeclaresInitializationConfiguration Service>
 struct ServiceInitializationConfigurationAttribute<Service> {
     static constexpr bool FailCoreInitializationOnServiceInitializationFail =
         Service::ServiceInitializationConfiguration::FailCoreInitializationOnServiceInitializationFail;

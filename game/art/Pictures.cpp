@@ -39,8 +39,11 @@ engine::Picture Bay() {
     const int w = 128, h = 256;
     PictureCanvas c(w, h, {1, 1, 1, 0});
     const float t = 7;
-    c.Shape([&](glm::vec2 p) { return RoundRect(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 2); },
-            {1, 1, 1, 0.28f});
+    c.Shape(
+        [&](glm::vec2 p) {
+            return RoundRect(p, {w / 2.0f, h / 2.0f}, {w / 2.0f - 2, h / 2.0f - 2}, 2);
+        },
+        {1, 1, 1, 0.28f});
     c.Shape([&](glm::vec2 p) { return Segment(p, {t, t}, {t, h - t}, t / 2); }, kWhite);
     c.Shape([&](glm::vec2 p) { return Segment(p, {w - t, t}, {w - t, h - t}, t / 2); }, kWhite);
     c.Shape([&](glm::vec2 p) { return Segment(p, {t, t}, {w - t, t}, t / 2); }, kWhite);
@@ -308,7 +311,10 @@ void RegisterPictures() {
     } pictures[] = {
         {"asphalt", Asphalt},
         {"bay", Bay},
-        {"bay_arrow", [] { return Arrow(0, {1, 1, 1, 0.95f}, false); }},
+        {"bay_arrow",
+         [] {
+             return Arrow(0, {1, 1, 1, 0.95f}, false);
+         }},
         {"road_line", RoadLine},
         {"wheel", SteeringWheel},
         {"wheel_rim", WheelRim},
@@ -327,8 +333,14 @@ void RegisterPictures() {
         {"icon_pause", PauseIcon},
         {"icon_home", HomeIcon},
         {"icon_retry", RetryIcon},
-        {"pedal_gas", [] { return Pedal({0.25f, 0.75f, 0.35f, 1}); }},
-        {"pedal_brake", [] { return Pedal({0.90f, 0.30f, 0.25f, 1}); }},
+        {"pedal_gas",
+         [] {
+             return Pedal({0.25f, 0.75f, 0.35f, 1});
+         }},
+        {"pedal_brake",
+         [] {
+             return Pedal({0.90f, 0.30f, 0.25f, 1});
+         }},
         {"circle", Disc},
         {"ring", Ring},
         {"checker", Checker},

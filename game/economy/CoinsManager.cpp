@@ -56,7 +56,7 @@ int SuffixIndex(double value) {
 }
 
 // Flies the reward's coins to a UI target; a missing target only loses the effect.
-void FlyRewardCoins(engine::Ref<engine::GameObject> FXManager::* target, const char* missingMessage) {
+void FlyRewardCoins(engine::Ref<engine::GameObject> FXManager::*target, const char* missingMessage) {
     FXManager* fx = FXManager::instance.get();
     engine::GameObject* to = fx ? (fx->*target).get() : nullptr;
     if (!to) {

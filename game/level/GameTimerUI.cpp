@@ -59,7 +59,8 @@ void GameTimerUI::Start() {
     wheelPressed_ = UIManager::onWheelPressed.Subscribe([this] { StartTimer(); });
     StartCoroutine(AnimateAtStart());
     if (text) text->text = "Level " + std::to_string(storedLevel_ + 1);
-    Talvex::CInvoker::InvokeDelayed(this, [this] { WriteTime(); }, kFirstWriteDelay, "");
+    Talvex::CInvoker::InvokeDelayed(
+        this, [this] { WriteTime(); }, kFirstWriteDelay, "");
 }
 
 void GameTimerUI::StartTimer() {

@@ -106,7 +106,8 @@ TEST_F(GameFixture, DelayedCallsOutliveAReloadButNeverReachTheDestroyedScene) {
             sawOldManager = static_cast<bool>(oldManager);
         },
         2.0f);
-    Talvex::CInvoker::InvokeDelayed(oldManager.get(), [&] { ++ownedRuns; }, 2.0f);
+    Talvex::CInvoker::InvokeDelayed(
+        oldManager.get(), [&] { ++ownedRuns; }, 2.0f);
     ASSERT_TRUE(game::UIManager::instance);
     game::UIManager::instance->Restart();
     RunFor(0.5);

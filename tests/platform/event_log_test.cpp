@@ -26,7 +26,7 @@ TEST(EventLog, KeepsTheNewestInMemoryAndAppendsJsonLinesToItsFile) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (nlohmann::json{{"standIn", "popup"}, {"call", "show"}, {"details", {{"pauseGame", true}}}}));
     EXPECT_EQ(lines[1]["call"], "accepted");
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "owner-only, like the data folder";
 

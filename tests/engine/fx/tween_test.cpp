@@ -119,7 +119,8 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTarget) {
 TEST_F(TweenTest, KillByTargetStopsEveryTweenOfIt) {
     Tweens::Move(box->transform(), {5, 0, 0}, 1.0f);
     Tweens::Scale(box->transform(), 3.0f, 1.0f);
-    Tweens::Value(world, 0, 1, 1.0f, [](float) {}, box);
+    Tweens::Value(
+        world, 0, 1, 1.0f, [](float) {}, box);
     EXPECT_EQ(TweenSystem::Of(world).Kill(*box), 3);
     StepSeconds(world, 1.2);
     EXPECT_EQ(box->transform().position(), glm::vec3(0));
@@ -165,7 +166,8 @@ TEST_F(TweenTest, PunchWithoutElasticityNeverCrossesTheRestValue) {
 TEST_F(TweenTest, ValueAnimatorRisesLinearlyAndCompletesOnce) {
     std::vector<float> seen;
     int completes = 0;
-    AnimateValue(world, 0.5f, [&](float t) { seen.push_back(t); }, [&] { ++completes; }, box);
+    AnimateValue(
+        world, 0.5f, [&](float t) { seen.push_back(t); }, [&] { ++completes; }, box);
     StepSeconds(world, 1);
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -177,7 +179,8 @@ TEST_F(TweenTest, ValueAnimatorRisesLinearlyAndCompletesOnce) {
 TEST_F(TweenTest, ValueAnimatorWithZeroDurationCompletesAtOnce) {
     std::vector<float> seen;
     int completes = 0;
-    TweenHandle h = AnimateValue(world, 0.0f, [&](float t) { seen.push_back(t); }, [&] { ++completes; });
+    TweenHandle h = AnimateValue(
+        world, 0.0f, [&](float t) { seen.push_back(t); }, [&] { ++completes; });
     EXPECT_EQ(seen, std::vector<float>{1.0f});
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(h.IsActive());

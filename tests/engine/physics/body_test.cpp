@@ -264,7 +264,8 @@ TEST_P(RayOnBox, DistanceAndNormalAreExact) {
     EXPECT_EQ(hit.gameObject(), box);
 }
 
-// clang-format off: one row a case reads better than one field a line
+// One row a case reads better than one field a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, RayOnBox,
     ::testing::Values(

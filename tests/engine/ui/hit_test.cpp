@@ -40,7 +40,12 @@ TEST_F(HitTesting, TopmostTargetThroughNestedRectsAndGroups) {
         {"group transparent still blocks", [this] { group->alpha = 0; }, {660, 540}, "Button"},
         {"inactive child", [this] { button->SetActive(false); }, {660, 540}, "Panel"},
         {"disabled graphic", [this] { button->GetComponent<Image>()->SetEnabled(false); }, {660, 540}, "Panel"},
-        {"scaled-down child", [this] { button->transform().SetLocalScale({0.5f, 0.5f, 1}); }, {740, 540}, "Panel"},
+        {"scaled-down child",
+         [this] {
+             button->transform().SetLocalScale({0.5f, 0.5f, 1});
+         },
+         {740, 540},
+         "Panel"},
         {"rotated child", [this] { button->GetComponent<RectTransform>()->SetRotation(90); }, {660, 620}, "Button"},
         {"later sibling on top",
          [this] {

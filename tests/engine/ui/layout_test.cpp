@@ -144,7 +144,8 @@ TEST_P(RowsAndColumns, PlaceChildrenByAlignmentWeightsAndOrder) {
     }
 }
 
-// clang-format off: one row a case reads better than one field a line
+// One row a case reads better than one field a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, RowsAndColumns,
     ::testing::Values(

@@ -17,7 +17,7 @@ using Talvex::ResolveFolders;
 using testing_support::TempDir;
 
 mode_t Mode(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     ::stat(p.c_str(), &st);
     return st.st_mode & 0777;
 }

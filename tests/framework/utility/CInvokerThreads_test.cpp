@@ -56,7 +56,8 @@ TEST_F(CInvokerThreads, OwnerBoundCallsAndCancelsFromAWorkerAreRefused) {
     Frame();
     bool cancelled = true;
     std::thread([&] {
-        CInvoker::InvokeDelayed(owner, [&] { ++runs; }, 0.0f, "owned");
+        CInvoker::InvokeDelayed(
+            owner, [&] { ++runs; }, 0.0f, "owned");
         cancelled = CInvoker::CancelInvoke("poll");
     }).join();
     EXPECT_FALSE(cancelled);

@@ -90,7 +90,8 @@ TEST(CInvoker, CallsSurviveASceneLoadButNotTheirOwner) {
             ranAt = world.time().realtimeSinceStartup;
         },
         3.0f);
-    Talvex::CInvoker::InvokeDelayed(thing, [&] { ++owned; }, 3.0f);
+    Talvex::CInvoker::InvokeDelayed(
+        thing, [&] { ++owned; }, 3.0f);
     world.LoadScene("scenes/s");
     StepFrames(world, 4 * 60);
     EXPECT_EQ(plain, 1);
