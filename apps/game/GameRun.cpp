@@ -62,6 +62,7 @@ Talvex::HostOptions HostOptionsFor(const Options& options) {
     Talvex::HostOptions host;
     host.folders.data = options.dataDir;
     host.seed = options.seed;
+    host.servicesUrl = options.services;
     return host;
 }
 

@@ -66,6 +66,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
     CLI::Option* screenshot =
         cli.add_option("--screenshot", out.screenshot, "write the last frame to this PNG file")->type_name("FILE");
     CLI::Option* scene = cli.add_option("--scene", out.scene, "scene to load (under content/)")->type_name("NAME");
+    CLI::Option* services =
+        cli.add_option("--services", out.services, "base address of the remote configuration, ad and asset servers")
+            ->type_name("URL");
 
     std::string error;
     try {
@@ -94,6 +97,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
             error = "--screenshot: needs a file";
         else if (scene->count() > 0 && out.scene.empty())
             error = "--scene: needs a scene name";
+        else if (services->count() > 0 && !out.services.starts_with("http://") && !out.services.starts_with("https://"))
+            error = "--services: needs an http:// or https:// address";
     }
     if (error.empty()) return std::nullopt;
     std::fprintf(errors, "truckpark: %s (see --help)\n", OneLine(error).c_str());

@@ -16,6 +16,7 @@ struct Options {
     std::string screenshot;     // write a PNG of the last frame here
     std::string scene = "scenes/game";
     std::uint64_t seed = 1;
+    std::string services;  // base address of the SDK's services; empty: none
 };
 
 // The exit code for a command line the program cannot run.

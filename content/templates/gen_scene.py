@@ -1,5 +1,6 @@
 """The game scene and its UI (HUD, panels, screens)."""
 from gen_common import *  # noqa: F401,F403
+from gen_catalogue import catalogue
 from gen_levels import ALT_LEVEL_TEMPLATES, LEVEL_TEMPLATES
 
 
@@ -220,6 +221,7 @@ def scene():
                             "levelFailAudio": "fail", "coinCollectionEffect": "coin", "buttonPressAudio": "button"}]),
         node("Sound Control", comps=[{"type": "SoundControl", "listener": "Main Camera"}]),
         node("Keyboard", comps=[{"type": "KeyboardDriving"}]),
+        *catalogue(),
         hud(),
     ]
     write("scenes/game.json", {"objects": objects})

@@ -50,6 +50,9 @@ struct HostOptions {
     bool persistentSettings = true;
     // Seeds the engine's process-wide random generator.
     std::uint64_t seed = 1;
+    // Base address of the services the SDK talks to (remote configuration, ad and asset servers),
+    // such as a local development server; empty: none configured.
+    std::string servicesUrl;
 };
 
 class Core {
@@ -74,6 +77,7 @@ public:
     const Folders& folders() const { return folders_; }
     const ApplicationIdentity& identity() const { return options_.identity; }
     BuildKind buildKind() const { return buildKind_; }
+    const std::string& servicesUrl() const { return options_.servicesUrl; }
 
     // The host alive now, or nullptr.
     static Core* Current();

@@ -130,6 +130,8 @@ TEST(GameHeadless, EveryBadArgumentExitsTwoWithOneLine) {
         "--bogus",
         "stray",
         "--data-dir ''",
+        "--services ftp://127.0.0.1/",
+        "--services ''",
         "--level 3 --level 4",
         "--screenshot shot.png",  // with --headless below
     };
