@@ -31,7 +31,32 @@ def box_truck():
             node("Tyre", rot=(0, 0, 90), scale=(1.0, 0.44, 1.0), comps=[
                 mesh("Cylinder", mat("#23252A", smooth=0.1), mat("#FFFFFF", "wheel_rim", smooth=0.4))]),
             box("Hub", (side * 0.2, 0, 0), (0.06, 0.3, 0.3), "#B0B6C0", smooth=0.6)]))
-    body = [
+    body = box_truck_body()
+    write("templates/vehicles/truck.json", node("Truck", tag="Player", comps=[
+        {"type": "Rigidbody", "mass": 6000, "drag": 0.02, "angularDrag": 0.1, "centerOfMass": [0, 0.6, 0]},
+        {"type": "VehicleController", "transmission": "SemiAutomatic", "engineTorque": 900,
+         "engineTorqueCurve": [[700, 0.6], [1200, 1.0], [2200, 1.0], [3000, 0.7]], "minEngineRPM": 700,
+         "maxEngineRPM": 3000, "gearRatios": [3.2, 2.0, 1.4, 1.0], "finalRatio": 4.0, "gearShiftUpRPM": 2400,
+         "gearShiftDownRPM": 1100, "gearShiftingDelay": 0.1, "topSpeed": 40, "maxBrakeTorque": 6000,
+         "maxHandbrakeTorque": 12000, "engineBraking": 0.05, "steerAngle": 35, "highspeedsteerAngle": 15,
+         "highspeedsteerAngleAtspeed": 80, "steeringSpeed": 150, "canControl": False},
+        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"id": "TRUCK"}},
+        {"type": "TruckSpeedHandler", "truckController": "."},
+        {"type": "CollectableCollection"}],
+        children=[
+            node("Body", (0, 1.45, 0), tag="Player", comps=[
+                {"type": "BoxCollider", "size": [2.4, 1.7, 6.5]},
+                {"type": "TruckEvents"}]),
+            node("Wheels", children=wheel_nodes),
+            node("Wheel Models", children=model_nodes),
+            node("Model", children=body + truck_accessories()),
+            *truck_skins(""),
+        ]))
+
+
+def box_truck_body():
+    """The box truck's body; the cab and its roof wear the truck's paint (material slot 0)."""
+    return [
         box("Chassis", (0, 0.78, 0), (2.1, 0.34, 6.3), "#3A3F4A"),
         box("Cab", (0, 1.95, 2.05), (2.4, 2.0, 2.0), "#E8402F", smooth=0.5),
         node("Roof", (0, 3.15, 1.95), (0, 180, 0), (2.3, 0.45, 1.7), [mesh("Wedge", mat("#D33526", smooth=0.5))]),
@@ -45,25 +70,60 @@ def box_truck():
         box("Tail Light L", (-1.0, 1.1, -3.2), (0.3, 0.2, 0.05), "#D0202A", smooth=0.9),
         box("Tail Light R", (1.0, 1.1, -3.2), (0.3, 0.2, 0.05), "#D0202A", smooth=0.9),
     ]
-    write("templates/vehicles/truck.json", node("Truck", tag="Player", comps=[
-        {"type": "Rigidbody", "mass": 6000, "drag": 0.02, "angularDrag": 0.1, "centerOfMass": [0, 0.6, 0]},
-        {"type": "VehicleController", "transmission": "SemiAutomatic", "engineTorque": 900,
-         "engineTorqueCurve": [[700, 0.6], [1200, 1.0], [2200, 1.0], [3000, 0.7]], "minEngineRPM": 700,
-         "maxEngineRPM": 3000, "gearRatios": [3.2, 2.0, 1.4, 1.0], "finalRatio": 4.0, "gearShiftUpRPM": 2400,
-         "gearShiftDownRPM": 1100, "gearShiftingDelay": 0.1, "topSpeed": 40, "maxBrakeTorque": 6000,
-         "maxHandbrakeTorque": 12000, "engineBraking": 0.05, "steerAngle": 35, "highspeedsteerAngle": 15,
-         "highspeedsteerAngleAtspeed": 80, "steeringSpeed": 150, "canControl": False},
-        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"ID": "TRUCK"}},
-        {"type": "TruckSpeedHandler", "truckController": "."},
-        {"type": "CollectableCollection"}],
-        children=[
-            node("Body", (0, 1.45, 0), tag="Player", comps=[
-                {"type": "BoxCollider", "size": [2.4, 1.7, 6.5]},
-                {"type": "TruckEvents"}]),
-            node("Wheels", children=wheel_nodes),
-            node("Wheel Models", children=model_nodes),
-            node("Model", children=body),
-        ]))
+
+
+# ---------------------------------------------------------------- the truck's skins
+# Paint goes on these parts of the body; each accessory skin shows its objects (authored hidden).
+PAINTED_PARTS = ["Model/Cab", "Model/Roof"]
+FLAGS = [("FLAG_CHECKER", "Flag Checker", "flag_checker"), ("FLAG_STAR", "Flag Star", "flag_star")]
+HATS = ["HAT_CAP", "HAT_CROWN"]
+LIGHT_BAR = "LIGHT_BAR"
+
+
+def flag(name, picture):
+    """A flag on a pole at the cargo box's rear corner, its cloth flying back and out (seen from the chase view)."""
+    return node(name, (-1.1, 3.7, -2.95), (0, 35, 0), active=False, children=[
+        node("Pole", (0, 0.75, 0), scale=(0.07, 1.5, 0.07), comps=[mesh("Cylinder", mat("#C9CCD2", smooth=0.7))]),
+        node("Cloth", (0, 1.2, -0.45), scale=(0.03, 0.55, 0.8),
+             comps=[mesh("Box", mat("#FFFFFF", picture, smooth=0.1), shadows=False)])])
+
+
+def cap():
+    return node("Hat Cap", (0, 3.38, 1.95), active=False, children=[
+        node("Crown", (0, 0.14, 0), scale=(1.2, 0.28, 1.2), comps=[mesh("Sphere", mat("#2F6FE8", smooth=0.3))]),
+        box("Visor", (0, 0.04, 0.75), (1.0, 0.06, 0.6), "#1F4FB0")])
+
+
+def crown():
+    points = [node(f"Point {i}", (x, 0.42, z), scale=(0.22, 0.22, 0.22), comps=[mesh("Sphere", mat("#D0202A", smooth=0.8))])
+              for i, (x, z) in enumerate(((-0.45, 0), (0.45, 0), (0, -0.45), (0, 0.45)))]
+    return node("Hat Crown", (0, 3.38, 1.95), active=False, children=[
+        node("Band", (0, 0.2, 0), scale=(1.1, 0.4, 1.1), comps=[mesh("Cylinder", mat("#E0B32B", smooth=0.9))]),
+        *points])
+
+
+def truck_accessories():
+    """The accessory objects of the box truck (under its model), each shown by its skin."""
+    return [*[flag(name, picture) for _, name, picture in FLAGS], cap(), crown(),
+            node("Light Bar", (0, 3.78, 0.65), scale=(1.8, 0.16, 0.3), active=False,
+                 comps=[mesh("Box", mat("#55595F", smooth=0.6))])]
+
+
+def truck_skins(prefix, display=False):
+    """The truck's two TruckSkin holders (paint, accessories); `prefix` is the model's path in its file."""
+    at = lambda path: prefix + path
+    accessories = [{"type": {"id": skin}, "accesories": [at(f"Model/{name}")]} for skin, name, _ in FLAGS]
+    accessories += [{"type": {"id": "HAT_CAP"}, "accesories": [at("Model/Hat Cap")]},
+                    {"type": {"id": "HAT_CROWN"}, "accesories": [at("Model/Hat Crown")]},
+                    # Worn, the bar shows lit: the skin's own material goes on it.
+                    {"type": {"id": LIGHT_BAR}, "accesories": [at("Model/Light Bar")], "meshes": [at("Model/Light Bar")],
+                     "materialIndex": 0, "forceMaterialChange": True}]
+    return [
+        node("Paint Skin", comps=[{"type": "TruckSkin", "skinType": "TRUCK_COLOR", "isDisplayModel": display,
+                                   "skinData": [{"materialIndex": 0, "meshes": [at(p) for p in PAINTED_PARTS]}]}]),
+        node("Accessory Skin", comps=[{"type": "TruckSkin", "skinType": "ACCESORIES", "isDisplayModel": display,
+                                       "skinData": accessories}]),
+    ]
 
 
 # ---------------------------------------------------------------- articulated trucks
@@ -195,7 +255,7 @@ def trailer_truck():
             tractor_unit(f"{name}/Tractor", "#2F6FE8", trailer_node(f"{name}/Tractor", "#F5F5F0", hinge))]))
     pair = lambda name: {"parent": name, "Car": f"{name}/Tractor", "Trailer": f"{name}/Tractor/Trailer"}
     write("templates/vehicles/truck_trailer.json", node("Trailer Truck", tag="Player", comps=[
-        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"ID": "TRAILER_TRUCK"}},
+        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"id": "TRAILER_TRUCK"}},
         {"type": "TrailerSwitcher", "Standard": pair("Standard"), "Reverse": pair("Reverse"),
          "reverseFronWheels": ["Reverse/Tractor/Wheels/FL", "Reverse/Tractor/Wheels/FR"]}],
         children=rigs))
@@ -205,7 +265,7 @@ def fake_trailer_truck():
     """One rig; backing up, the trailer comes off its hitch and is steered from the tractor's turn."""
     trailer = trailer_node("Tractor", "#E8E2D0", comps_extra=[{"type": "FakeTrailer", "Car": "Tractor"}])
     write("templates/vehicles/truck_fake_trailer.json", node("Fake Trailer Truck", tag="Player", comps=[
-        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"ID": "FAKE_TRAILER_TRUCK"}}],
+        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"id": "FAKE_TRAILER_TRUCK"}}],
         children=[tractor_unit("Tractor", "#2E9E5B", trailer)]))
 
 
@@ -240,7 +300,7 @@ def farm_tractor():
          "gearShiftDownRPM": 1000, "gearShiftingDelay": 0.1, "topSpeed": 30, "maxBrakeTorque": 5000,
          "maxHandbrakeTorque": 9000, "engineBraking": 0.08, "steerAngle": 40, "highspeedsteerAngle": 18,
          "highspeedsteerAngleAtspeed": 60, "steeringSpeed": 160, "canControl": False},
-        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"ID": "TRACTOR"}},
+        {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"id": "TRACTOR"}},
         {"type": "TruckSpeedHandler", "truckController": "."},
         {"type": "CollectableCollection"}],
         children=[

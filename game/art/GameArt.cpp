@@ -4,6 +4,7 @@
 
 #include "game/art/Clips.h"
 #include "game/art/Pictures.h"
+#include "game/art/SkinPictures.h"
 
 namespace game::art {
 
@@ -11,6 +12,7 @@ void RegisterGameArt() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterPictures();
+        RegisterSkinPictures();
         RegisterClips();
     });
 }

@@ -1,11 +1,14 @@
 #include "game/level/PlayerReferences.h"
 
+#include <optional>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
 #include "engine/vehicle/PlayerVehicle.h"
 #include "engine/vehicle/VehicleController.h"
+#include "game/economy/BuyHealth.h"
 #include "game/level/LevelManager.h"
 #include "game/level/UIManager.h"
 #include "game/level/UIRefs.h"
@@ -26,6 +29,9 @@ const bool registered = engine::RegisterComponent<PlayerReferences>("PlayerRefer
 
 void PlayerReferences::Awake() {
     instance = this;
+    // Bought health is the run's start health: set before the vehicle events and the score tracker read it.
+    if (const BuyHealth* purchases = BuyHealth::instance.get())
+        if (const std::optional<int> bought = purchases->StoredHealth()) playerHealth = *bought;
     // This vehicle is the player's; the intro hands it the controls when it ends.
     if (auto* controller = engine::vehicle::PlayerVehicle::FindController(transform().root().gameObject()))
         engine::vehicle::PlayerVehicle::Register(controller, false);

@@ -1,6 +1,7 @@
 #pragma once
 // The run state of the player's vehicle: hearts, the level countdown and the
-// fall-off check. Sits on the vehicle template.
+// fall-off check. Sits on the vehicle template. A vehicle created while a
+// bought health is stored (BuyHealth) starts the run with it.
 #include <utility>  // engine/core/Notification.h uses std::exchange
 
 #include "engine/core/Component.h"

@@ -37,7 +37,7 @@ const bool registered = engine::RegisterComponent<CameraFollow>("CameraFollow")
 
 constexpr float kWaitBeforeSetTarget = 0.3f;
 
-bool DrivesTractor() { return PlayerReferences::instance && PlayerReferences::instance->truckType.ID == "TRACTOR"; }
+bool DrivesTractor() { return PlayerReferences::instance && PlayerReferences::instance->truckType.id == "TRACTOR"; }
 
 engine::GameObject* PlayerVehicleObject() {
     if (engine::vehicle::VehicleController* v = engine::vehicle::PlayerVehicle::Current()) return &v->gameObject();

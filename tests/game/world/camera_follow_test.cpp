@@ -96,7 +96,7 @@ TEST_F(CameraFollowTest, OverheadViewFollowsTheBaysHeadingAndTheTractorZoomsIn) 
     bay->transform().SetEulerAngles({0, 90, 0});  // the bay faces +X
     ExpectNear(follow->ComputeView({0, 0, 0}, {0, 0, 1}).offset, {20, 20, 0}, 1e-4f, "turned bay");
 
-    refs->truckType.ID = "TRACTOR";
+    refs->truckType.id = "TRACTOR";
     ExpectNear(follow->ComputeView({0, 0, 0}, {0, 0, 1}).offset, {20, 20, 0.1f}, 1e-4f, "tractor, dynamic");
     ABTestManager::useDynamicCamera = false;
     ExpectNear(follow->ComputeView({0, 0, 0}, {0, 0, 1}).offset, {0, 10, -20}, 1e-4f, "tractor, fixed");
