@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/ProcessState.h"
+#include "framework/utility/CInvoker.h"
 #include "sdk/core/RemoteParameters.h"
 
 namespace Zentari::HyperCasual {
@@ -15,6 +16,7 @@ bool ABTestManager::useDynamicCamera = false;
 namespace {
 const bool registered = engine::RegisterComponent<ABTestManager>("ABTestManager").Done();
 const engine::ProcessState::Entry kReset{"sdk.ab-tests", [] { ABTestManager::ResetFlags(); }};
+constexpr float kPollSeconds = 1.0f;
 }  // namespace
 
 const std::array<ABTestManager::Switch, 5>& ABTestManager::Switches() {
@@ -33,7 +35,7 @@ void ABTestManager::ResetFlags() {
 }
 
 void ABTestManager::Start() {
-    if (SDKManager::RemoteParameters::isFirebaseRemoteConfigReady) {
+    if (SDKManager::RemoteParameters::IsRemoteConfigReady()) {
         ReadSwitches();
         return;
     }
@@ -42,25 +44,18 @@ void ABTestManager::Start() {
 }
 
 void ABTestManager::ReadSwitches() {
-    if (isDestroying() || !gameObject().activeInHierarchy()) return;
-    const auto& switches = Switches();
-    for (size_t i = 0; i < switches.size(); ++i) {
-        if (polling_[i]) continue;  // an earlier read is still polling this key
-        polling_[i] = true;
-        StartCoroutine(Poll(switches[i]));
-    }
+    if (isDestroying()) return;
+    for (const Switch& s : Switches()) Read(s);
 }
 
-engine::Routine ABTestManager::Poll(Switch s) {
-    for (;;) {
-        const auto text = SDKManager::RemoteParameters::GetText(s.key);
-        const auto value = text ? SDKManager::RemoteParameters::ParseBool(*text) : std::nullopt;
-        *s.flag = value.value_or(s.defaultValue);
-        if (text) break;
-        co_await engine::WaitRealtime(1.0);
-    }
-    for (size_t i = 0; i < Switches().size(); ++i)
-        if (Switches()[i].flag == s.flag) polling_[i] = false;
+void ABTestManager::Read(const Switch& s) {
+    if (isDestroying()) return;
+    const auto [found, value] = SDKManager::RemoteParameters::GetParameter(s.key, s.defaultValue);
+    *s.flag = value;
+    if (found) return;
+    // Owner-bound: a destroyed component stops polling.
+    Talvex::CInvoker::InvokeDelayed(
+        this, [this, s] { Read(s); }, kPollSeconds, "");
 }
 
 }  // namespace Zentari::HyperCasual

@@ -1,14 +1,12 @@
 #pragma once
 // The A/B-test switches of the remote configuration as static flags that the
 // game reads when it needs them (a level loaded before the fetch sees the
-// defaults). A scene component reads them once the remote configuration is
-// ready and polls once per second for any key not yet present.
+// defaults). A scene component reads them once the remote parameters are
+// ready and, for each key not present yet, reads it again every second
+// (through the delayed-call facility) until it arrives or the component goes.
 #include <array>
-#include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Notification.h"
-#include "engine/core/Routine.h"
 
 namespace Zentari::HyperCasual {
 
@@ -34,8 +32,7 @@ public:
 
 private:
     void ReadSwitches();
-    engine::Routine Poll(Switch s);
-    std::array<bool, 5> polling_{};
+    void Read(const Switch& s);
 };
 
 }  // namespace Zentari::HyperCasual

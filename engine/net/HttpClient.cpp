@@ -1,0 +1,171 @@
+#include "engine/net/HttpClient.h"
+
+#include "engine/core/MainThreadQueue.h"
+#include "engine/net/CurlWorker.h"
+#include "engine/net/HttpTransfer.h"
+#include "engine/net/RequestRules.h"
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace engine::net {
+namespace {
+
+// The callbacks waiting for their results. Results travel through the main-thread queue and claim
+// their callback here when they run, so a cancel or a shutdown in between wins.
+struct Deliveries {
+    struct Entry {
+        HttpClient::Callback callback;
+        bool cancelled = false;
+    };
+
+    std::mutex mutex;
+    bool open = true;
+    std::unordered_map<RequestId, Entry> entries;
+};
+
+void RunDelivery(const std::weak_ptr<Deliveries>& weak, RequestId id, HttpResponse response, bool cancelNotice) {
+    auto deliveries = weak.lock();
+    if (!deliveries) return;
+    HttpClient::Callback callback;
+    {
+        std::lock_guard lock(deliveries->mutex);
+        if (!deliveries->open) return;
+        auto it = deliveries->entries.find(id);
+        if (it == deliveries->entries.end()) return;
+        // Once cancelled, only the cancel notice may answer.
+        if (it->second.cancelled && !cancelNotice) return;
+        callback = std::move(it->second.callback);
+        deliveries->entries.erase(it);
+    }
+    callback(std::move(response));
+}
+
+void PostDelivery(std::weak_ptr<Deliveries> weak, RequestId id, HttpResponse response, bool cancelNotice) {
+    MainThreadQueue::Post([weak = std::move(weak), id, response = std::move(response), cancelNotice]() mutable {
+        RunDelivery(weak, id, std::move(response), cancelNotice);
+    });
+}
+
+HttpResponse Failure(HttpError error, std::string text) {
+    HttpResponse response;
+    response.error = error;
+    response.errorText = std::move(text);
+    return response;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    std::shared_ptr<Deliveries> deliveries = std::make_shared<Deliveries>();
+    std::atomic<RequestId> nextId{1};
+    detail::CurlWorker worker;
+
+    // Marks `id` cancelled; false when it has already answered or was cancelled before.
+    bool MarkCancelled(RequestId id) {
+        std::lock_guard lock(deliveries->mutex);
+        auto it = deliveries->entries.find(id);
+        if (it == deliveries->entries.end() || it->second.cancelled) return false;
+        it->second.cancelled = true;
+        return true;
+    }
+
+    void NotifyCancelled(RequestId id) {
+        PostDelivery(deliveries, id, Failure(HttpError::Cancelled, "the request was cancelled"), true);
+        worker.Cancel(id);
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+
+HttpClient::~HttpClient() {
+    std::unordered_map<RequestId, Deliveries::Entry> dropped;
+    {
+        std::lock_guard lock(impl_->deliveries->mutex);
+        impl_->deliveries->open = false;
+        dropped.swap(impl_->deliveries->entries);
+    }
+    // `dropped` releases the callbacks (and whatever they hold) here, outside the lock; the worker
+    // stops when impl_ goes.
+}
+
+RequestId HttpClient::Send(HttpRequest request, Callback onDone) {
+    if (!onDone) return kNoRequest;
+    const RequestId id = impl_->nextId.fetch_add(1);
+    {
+        std::lock_guard lock(impl_->deliveries->mutex);
+        impl_->deliveries->entries.emplace(id, Deliveries::Entry{std::move(onDone), false});
+    }
+    if (auto refusal = detail::CheckRequest(request)) {
+        PostDelivery(impl_->deliveries, id, Failure(refusal->error, std::move(refusal->text)), false);
+        return id;
+    }
+    auto target = detail::ParseHttpUrl(request.url);
+    const auto deadline = detail::HttpTransfer::Clock::now() + request.timeout;
+    std::weak_ptr<Deliveries> weak = impl_->deliveries;
+    auto deliver = [weak = std::move(weak), id](HttpResponse response) {
+        PostDelivery(weak, id, std::move(response), false);
+    };
+    impl_->worker.Add(id, std::make_unique<detail::HttpTransfer>(std::move(request), std::move(*target), deadline,
+                                                                 std::move(deliver)));
+    return id;
+}
+
+void HttpClient::Cancel(RequestId id) {
+    if (impl_->MarkCancelled(id)) impl_->NotifyCancelled(id);
+}
+
+void HttpClient::CancelAll() {
+    std::vector<RequestId> ids;
+    {
+        std::lock_guard lock(impl_->deliveries->mutex);
+        for (auto& [id, entry] : impl_->deliveries->entries) {
+            if (entry.cancelled) continue;
+            entry.cancelled = true;
+            ids.push_back(id);
+        }
+    }
+    for (RequestId id : ids) impl_->NotifyCancelled(id);
+}
+
+std::size_t HttpClient::Pending() const {
+    std::lock_guard lock(impl_->deliveries->mutex);
+    return impl_->deliveries->entries.size();
+}
+
+namespace {
+
+struct SharedSlot {
+    std::mutex mutex;
+    std::unique_ptr<HttpClient> client;
+};
+
+SharedSlot& Slot() {
+    // The queue must outlive the shared client at exit: its worker may still post while it stops.
+    static const bool queueFirst = (MainThreadQueue::Pending(), true);
+    (void)queueFirst;
+    static SharedSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+HttpClient& HttpClient::Shared() {
+    auto& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.client) slot.client = std::make_unique<HttpClient>();
+    return *slot.client;
+}
+
+void HttpClient::ShutdownShared() {
+    std::unique_ptr<HttpClient> client;
+    {
+        auto& slot = Slot();
+        std::lock_guard lock(slot.mutex);
+        client = std::move(slot.client);
+    }
+}
+
+}  // namespace engine::net

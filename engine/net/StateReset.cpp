@@ -1,0 +1,12 @@
+// The shared HTTP client is process-wide: a run that ends stops its worker and drops what it had
+// in flight, and the next run starts a fresh one on first use.
+#include "engine/core/ProcessState.h"
+#include "engine/net/HttpClient.h"
+
+namespace engine::net {
+namespace {
+
+const engine::ProcessState::Entry kReset{"engine.net", [] { HttpClient::ShutdownShared(); }};
+
+}  // namespace
+}  // namespace engine::net
