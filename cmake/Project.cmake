@@ -29,13 +29,25 @@ function(tp_library name)
   tp_codegen(${name})
 endfunction()
 
-# Executables load every library they link, so self-registered components
-# are always present.
+# Executables load every library of ours they link, so self-registered
+# components are always present even where no symbol of the library is
+# referenced; system libraries are linked only when something uses them, so a
+# program maps no library it does not need.
 function(tp_executable name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
-  target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+  target_link_options(${name} PRIVATE "LINKER:--as-needed")
+  foreach(dep ${A_DEPS})
+    if(TARGET ${dep})
+      get_target_property(type ${dep} TYPE)
+      get_target_property(imported ${dep} IMPORTED)
+      if(type STREQUAL "SHARED_LIBRARY" AND NOT imported)
+        # One option per library (CMake folds repeated options into one).
+        target_link_options(${name} PRIVATE "LINKER:--no-as-needed,$<TARGET_FILE:${dep}>,--as-needed")
+      endif()
+    endif()
+  endforeach()
   tp_warnings(${name})
   tp_codegen(${name})
 endfunction()

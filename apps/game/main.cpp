@@ -4,6 +4,10 @@
 // lets the built-in driver play (one line per level, then a summary);
 // --screenshot FILE --frames N draws N frames and writes the last one.
 //
+// The window, GL and audio libraries are in a module of their own that only
+// the window path loads (WindowSession.h): a headless run never maps them,
+// so it starts faster and smaller, and runs where they are not installed.
+//
 // Exit codes: 0 done (every autoplayed level won); 1 an autoplayed level was
 // lost, or the screenshot could not be written; 2 bad arguments; 3 no window
 // could be opened (try --headless); 4 the scene could not be built.
@@ -11,11 +15,7 @@
 
 #include "apps/game/GameRun.h"
 #include "apps/game/Options.h"
-#include "apps/game/UiBridge.h"
-#include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/RenderApp.h"
-#include "engine/ui/UISystem.h"
+#include "apps/game/WindowSession.h"
 #include "game/level/LevelManager.h"
 
 namespace {
@@ -25,6 +25,7 @@ namespace {
 constexpr double kFrame = 1.0 / game::LevelManager::kTargetFrameRate;
 
 int RunHeadless(app::GameRun& run, const app::Options& options) {
+    run.world().SetPresented(false);  // nothing draws: particles and other looks are skipped
     if (options.autoplay) {
         // Stops once every level asked for is played, or after --frames if given.
         const long long cap = options.frames ? *options.frames : -1;
@@ -39,36 +40,17 @@ int RunHeadless(app::GameRun& run, const app::Options& options) {
 }
 
 int RunWindow(app::GameRun& run, const app::Options& options) {
-    engine::RenderAppOptions ro;
-    ro.window.title = "truckpark";
-    if (options.frames) ro.frames = *options.frames;  // a window on the real clock stops after N frames too
-    if (!options.screenshot.empty()) {
-        ro.screenshot = options.screenshot;
-        ro.frames = options.frames.value_or(240);
-        ro.fixedStep = true;
-        ro.audio = false;
-    }
-    engine::RenderApp window(ro);
-    std::string error;
-    if (!window.Open(error)) {
-        std::fprintf(stderr, "truckpark: cannot open a window (%s); use --headless\n", error.c_str());
-        return 3;
-    }
-    window.uiSource = [](engine::World& w, glm::vec2 screen, engine::UiDrawList& out) {
-        app::BuildUiDrawList(w, screen, out);
-    };
-    window.onResize = [&run](glm::ivec2 size) { engine::ui::UISystem::Of(run.world()).SetScreenSize(glm::vec2(size)); };
-    window.beforeStep = [&run, &window](engine::World&, double) {
-        if (run.autoplayDone()) window.RequestQuit();
-    };
-    window.overlay().statusText = [&run] { return run.StatusText(); };
-    window.overlay().physicsStepMs = [&run] { return run.physicsMs(); };
-    const int code = window.Run(run.world());
-    if (options.autoplay) {
-        run.PrintSummary();
-        if (code == 0) return run.autoplayDone() ? run.ExitCode() : 0;
-    }
-    return code;
+    app::WindowSession session;
+    session.world = &run.world();
+    session.autoplay = options.autoplay;
+    session.frames = options.frames;
+    session.screenshot = options.screenshot;
+    session.autoplayDone = [&run] { return run.autoplayDone(); };
+    session.printSummary = [&run] { run.PrintSummary(); };
+    session.exitCode = [&run] { return run.ExitCode(); };
+    session.statusText = [&run] { return run.StatusText(); };
+    session.physicsMs = [&run] { return run.physicsMs(); };
+    return app::RunInWindow(session);
 }
 
 }  // namespace

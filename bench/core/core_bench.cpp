@@ -39,6 +39,8 @@ std::filesystem::path WriteScene(int objects) {
     return dir;
 }
 
+// The loader's own overhead on bare objects (no components); game_bench's level4_scene_reload
+// reloads the real game scene.
 void BM_SceneReload(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     engine::Log::SetConsoleEnabled(false);

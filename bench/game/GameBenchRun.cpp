@@ -9,9 +9,33 @@
 
 namespace bench_game {
 
-GameBenchRun::GameBenchRun(int levelIndex) {
+namespace {
+
+struct ProbeStart : engine::WorldSystem {
+    explicit ProbeStart(GameBenchRun::PhysicsProbe& p) : probe(&p) {}
+    void FixedStep(float) override { probe->start = std::chrono::steady_clock::now(); }
+    GameBenchRun::PhysicsProbe* probe;
+};
+
+struct ProbeEnd : engine::WorldSystem {
+    explicit ProbeEnd(GameBenchRun::PhysicsProbe& p) : probe(&p) {}
+    void FixedStep(float) override {
+        probe->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - probe->start).count();
+    }
+    GameBenchRun::PhysicsProbe* probe;
+};
+
+}  // namespace
+
+GameBenchRun::GameBenchRun(int levelIndex, bool presented) {
     dir_ = std::filesystem::temp_directory_path() / ("tp-game-bench-" + std::to_string(std::random_device{}()));
-    host_ = std::make_unique<game::GameHost>(Talvex::HostOptions{.folders = {.data = dir_}});
+    physics_ = std::make_unique<PhysicsProbe>();
+    host_ = std::make_unique<game::GameHost>(
+        Talvex::HostOptions{.folders = {.data = dir_}},
+        game::WorldSetup{
+            .beforePhysics = [this](engine::World& w) { w.AddSystem(std::make_unique<ProbeStart>(*physics_)); },
+            .afterPhysics = [this](engine::World& w) { w.AddSystem(std::make_unique<ProbeEnd>(*physics_)); }});
+    world().SetPresented(presented);
     platform::PrivacyPopup::SetScript({.acceptAtOnce = true});  // a fresh installation: consent answered at once
     engine::Settings::Get().SetInt("Level", levelIndex);
     engine::GameObject* driver = world().CreateObject("Autoplay");

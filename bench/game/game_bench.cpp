@@ -1,7 +1,8 @@
 // Headless autoplay of the game: how much faster than real time the six
-// levels play, and what a simulated second of level 4 costs (game logic,
-// engine and physics) next to a bare Bullet world holding the same bodies
-// and stepped the same number of times.
+// levels play, and what a physics step of level 4 costs (the whole frame's
+// work per step, and the physics layer alone) next to a bare Bullet world
+// holding the same bodies, casting its wheel rays with the same exact box
+// test, and stepped the same number of times right after the game's run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +14,11 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/game/GameBenchRun.h"
+#include "bench/support/SlabRaycaster.h"
+#include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -25,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double g_simPerReal = 0;
-double g_level4GameMs = 0, g_level4BareMs = 0, g_level4Ratio = 0;
+double g_level4GameUs = 0, g_level4LayerUs = 0, g_level4BareUs = 0, g_level4Ratio = 0, g_level4LayerRatio = 0;
 int g_won = 0;
 
 // Timings on a shared machine wander; the median of several runs does not.
@@ -124,7 +129,7 @@ double BareSeconds(const std::vector<StaticBox>& boxes, std::uint64_t steps) {
     compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.85f, 0)), shapes.back().get());
     btRigidBody* chassis = add(compound.get(), 6000, btTransform(btQuaternion(0, 1, 0, 0), btVector3(0, 0.6f, 0)));
     chassis->setActivationState(DISABLE_DEACTIVATION);
-    btDefaultVehicleRaycaster raycaster(&dynamics);
+    bench_support::SlabRaycaster raycaster(dynamics, chassis);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = 20;
     tuning.m_suspensionDamping = 2.3f;
@@ -156,7 +161,7 @@ double BareSeconds(const std::vector<StaticBox>& boxes, std::uint64_t steps) {
 // Each iteration is one pair: the game's level, then the bare world for the
 // same steps right after it, so both see the same machine load.
 void BM_Level4SimulatedSecond(benchmark::State& state) {
-    std::vector<double> gameMs, bareMs, ratios;
+    std::vector<double> gameUs, layerUs, bareUs, ratios, layerRatios;
     for (auto _ : state) {
         bench_game::GameBenchRun run(3);
         run.Step();
@@ -168,28 +173,73 @@ void BM_Level4SimulatedSecond(benchmark::State& state) {
         state.counters["game_wheels"] = census.wheels;
         engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(run.world());
         const std::uint64_t steps0 = physics.stepCount();
-        const double sim0 = run.world().time().time;
+        const double physics0 = run.physicsSeconds();
         const auto t0 = Clock::now();
         run.PlayLevels(1);
         const double game = std::chrono::duration<double>(Clock::now() - t0).count();
-        const double sim = run.world().time().time - sim0;
+        const double layer = run.physicsSeconds() - physics0;
         const std::uint64_t steps = physics.stepCount() - steps0;
         const double bare = BareSeconds(boxes, steps);
         state.SetIterationTime(game);
-        gameMs.push_back(game / sim * 1000);
-        bareMs.push_back(bare / sim * 1000);
+        const double n = static_cast<double>(steps);
+        gameUs.push_back(game / n * 1e6);
+        layerUs.push_back(layer / n * 1e6);
+        bareUs.push_back(bare / n * 1e6);
         ratios.push_back(game / bare);
+        layerRatios.push_back(layer / bare);
         state.counters["static_boxes"] = static_cast<double>(boxes.size());
         state.counters["physics_steps"] = static_cast<double>(steps);
     }
-    g_level4GameMs = Median(gameMs);
-    g_level4BareMs = Median(bareMs);
+    g_level4GameUs = Median(gameUs);
+    g_level4LayerUs = Median(layerUs);
+    g_level4BareUs = Median(bareUs);
     g_level4Ratio = Median(ratios);
-    state.counters["game_ms_per_sim_s"] = g_level4GameMs;
-    state.counters["bare_bullet_ms_per_sim_s"] = g_level4BareMs;
+    g_level4LayerRatio = Median(layerRatios);
+    state.counters["game_us_per_step"] = g_level4GameUs;
+    state.counters["physics_us_per_step"] = g_level4LayerUs;
+    state.counters["bare_bullet_us_per_step"] = g_level4BareUs;
     state.counters["ratio"] = g_level4Ratio;
 }
 BENCHMARK(BM_Level4SimulatedSecond)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// A level reload as the game does it after a win or a retry: the game scene destroyed and built
+// again (objects, components, the level template and the truck), measured as the frame that does
+// it. The anchor is what no loader can skip: reading and parsing the same JSON files.
+double g_reloadMs = 0, g_parseMs = 0, g_reloadRatio = 0;
+
+double ParseSceneFilesMs() {
+    const auto t0 = Clock::now();
+    for (const char* file : {"scenes/game.json", "templates/levels/level4.json", "templates/vehicles/truck.json"}) {
+        const auto text = engine::Content::ReadText(file);
+        if (!text) continue;
+        const auto json = nlohmann::json::parse(*text, nullptr, false);
+        benchmark::DoNotOptimize(json.size());
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void BM_Level4Reload(benchmark::State& state) {
+    bench_game::GameBenchRun run(3);
+    for (int i = 0; i < 5; ++i) run.Step();
+    std::vector<double> reload, parse, ratios;
+    for (auto _ : state) {
+        run.world().LoadScene(std::string(game::GameHost::kGameScene));
+        const auto t0 = Clock::now();
+        run.Step();  // the load runs at the end of this frame
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double anchor = ParseSceneFilesMs();
+        state.SetIterationTime(ms / 1000);
+        reload.push_back(ms);
+        parse.push_back(anchor);
+        ratios.push_back(ms / anchor);
+        for (int i = 0; i < 3; ++i) run.Step();
+    }
+    g_reloadMs = Median(reload);
+    g_parseMs = Median(parse);
+    g_reloadRatio = Median(ratios);
+    state.counters["objects"] = static_cast<double>(run.world().objects().size());
+}
+BENCHMARK(BM_Level4Reload)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -198,9 +248,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("autoplay_six_levels_speed: %.0f x real time (%d of 6 won)\n", g_simPerReal, g_won);
-    std::printf("level4_game_cost: %.2f ms per simulated second\n", g_level4GameMs);
-    std::printf("level4_bare_bullet_cost: %.2f ms per simulated second\n", g_level4BareMs);
-    std::printf("level4_overhead_ratio: %.2f x\n", g_level4Ratio);
+    // Each line: ours | the anchor from the same run | ours / anchor.
+    std::printf("autoplay_six_levels_speed: %.0f x real time | real time 1 x | %.0f x (%d of 6 won)\n", g_simPerReal,
+                g_simPerReal, g_won);
+    std::printf("level4_step: %.2f us | bare Bullet %.2f us | %.2f x\n", g_level4GameUs, g_level4BareUs, g_level4Ratio);
+    std::printf("level4_physics_layer_step: %.2f us | bare Bullet %.2f us | %.2f x\n", g_level4LayerUs, g_level4BareUs,
+                g_level4LayerRatio);
+    std::printf("level4_scene_reload: %.2f ms | parsing its JSON %.2f ms | %.2f x\n", g_reloadMs, g_parseMs,
+                g_reloadRatio);
     return 0;
 }

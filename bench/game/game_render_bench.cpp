@@ -36,7 +36,7 @@ Scene* TheScene() {
             std::fprintf(stderr, "game_render_bench: %s\n", error.c_str());
             return static_cast<Scene*>(nullptr);
         }
-        s->run = std::make_unique<bench_game::GameBenchRun>(3);
+        s->run = std::make_unique<bench_game::GameBenchRun>(3, true);
         s->app->uiSource = [](engine::World& w, glm::vec2 screen, engine::UiDrawList& out) {
             app::BuildUiDrawList(w, screen, out);
         };

@@ -9,11 +9,14 @@
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,48 @@ private:
 };
 
 std::filesystem::path TempFile(const char* name) { return std::filesystem::temp_directory_path() / name; }
+
+// Ours and the anchor timed in alternating batches (A B, then B A, ...), so both see the same
+// machine; the ratio is the median of the pairs' ratios, the times the medians of each side.
+struct Paired {
+    double oursNs = 0, anchorNs = 0, ratio = 0;
+};
+
+double MedianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class Ours, class Anchor>
+Paired Interleaved(int pairs, int calls, Ours&& ours, Anchor&& anchor) {
+    using Clock = std::chrono::steady_clock;
+    auto time = [calls](auto& f) {
+        const auto t0 = Clock::now();
+        f(calls);
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / calls;
+    };
+    time(ours), time(anchor);  // warm both
+    std::vector<double> o, a, r;
+    for (int i = 0; i < pairs; ++i) {
+        double x, y;
+        if (i % 2 == 0) {
+            x = time(ours);
+            y = time(anchor);
+        } else {
+            y = time(anchor);
+            x = time(ours);
+        }
+        o.push_back(x);
+        a.push_back(y);
+        r.push_back(y > 0 ? x / y : 0);
+    }
+    return {MedianOf(o), MedianOf(a), MedianOf(r)};
+}
+
+void PrintPaired(const char* name, const Paired& p) {
+    std::printf("%s: %.2f ns | spdlog %.2f ns | %.2f x\n", name, p.oursNs, p.anchorNs, p.ratio);
+}
 
 // Routes the process logger to a single output taking warnings and errors only.
 void RouteLoggerTo(const std::string& outputType) {
@@ -189,26 +234,66 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
+
+    // The headline figures: both sides interleaved in one loop of repetitions.
+    const std::string placement = "interstitial";
+    constexpr int kPairs = 21;
+    RouteLoggerTo("Bench.Null");
+    auto spdOff = SpdNull(spdlog::level::off);
+    auto spdNull = SpdNull(spdlog::level::trace);
+    const Paired plain = Interleaved(
+        kPairs, 200000,
+        [](int n) {
+            for (int i = 0; i < n; ++i) Talvex::Log::Info("player entered the parking bay");
+        },
+        [&](int n) {
+            for (int i = 0; i < n; ++i) spdOff->info("player entered the parking bay");
+        });
+    const Paired format = Interleaved(
+        kPairs, 200000,
+        [&](int n) {
+            for (int i = 0; i < n; ++i) Talvex::Log::InfoFormat("[CP] advert {0} shown at {1}", i, placement);
+        },
+        [&](int n) {
+            for (int i = 0; i < n; ++i) spdOff->info("[CP] advert {} shown at {}", i, placement);
+        });
+    const Paired nullSink = Interleaved(
+        kPairs, 50000,
+        [&](int n) {
+            for (int i = 0; i < n; ++i) Talvex::Log::WarningFormat("[CP] advert {0} shown at {1}", i, placement);
+        },
+        [&](int n) {
+            for (int i = 0; i < n; ++i) spdNull->warn("[CP] advert {} shown at {}", i, placement);
+        });
+    Paired fileSink;
+    {
+        const auto spdPath = TempFile("tp-bench-spdlog-paired.log");
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(spdPath.string(), true);
+        spdlog::logger spdFile("file", sink);
+        spdFile.set_pattern("%v");
+        spdFile.set_level(spdlog::level::trace);
+        RouteLoggerTo("Bench.File");
+        fileSink = Interleaved(
+            kPairs, 50000,
+            [&](int n) {
+                for (int i = 0; i < n; ++i) Talvex::Log::WarningFormat("[CP] advert {0} shown at {1}", i, placement);
+            },
+            [&](int n) {
+                for (int i = 0; i < n; ++i) spdFile.warn("[CP] advert {} shown at {}", i, placement);
+            });
+        RouteLoggerTo("Bench.Null");
+        spdFile.flush();
+        std::filesystem::remove(spdPath);
+    }
     fileOutput.reset();
     Talvex::FilteredLogger::OutputRegistry::Unregister("Bench.File");
     RouteLoggerTo("Bench.Null");
     std::filesystem::remove(ourFile);
 
-    const auto& ns = collector.nanoseconds;
-    auto line = [&](const char* name, const std::string& key) {
-        if (const auto it = ns.find(key); it != ns.end()) std::printf("%s: %.2f ns\n", name, it->second);
-    };
-    auto ratio = [&](const char* name, const std::string& ours, const std::string& anchor) {
-        const auto a = ns.find(ours), b = ns.find(anchor);
-        if (a != ns.end() && b != ns.end() && b->second > 0) std::printf("%s: %.2f x\n", name, a->second / b->second);
-    };
-    line("logging.filtered_out_plain", "Talvex_FilteredOut_Plain");
-    line("logging.filtered_out_format", "Talvex_FilteredOut_Format");
-    line("logging.delivered_null", "Talvex_Delivered_NullSink");
-    line("logging.delivered_file", "Talvex_Delivered_FileSink");
-    ratio("logging.filtered_out_plain_vs_spdlog", "Talvex_FilteredOut_Plain", "Spdlog_LevelOff_Plain");
-    ratio("logging.filtered_out_format_vs_spdlog", "Talvex_FilteredOut_Format", "Spdlog_LevelOff_Format");
-    ratio("logging.delivered_null_vs_spdlog", "Talvex_Delivered_NullSink", "Spdlog_Delivered_NullSink");
-    ratio("logging.delivered_file_vs_spdlog", "Talvex_Delivered_FileSink", "Spdlog_Delivered_FileSink");
+    // Each line: ours, spdlog's from the same interleaved loop, and the median of the pairs' ratios.
+    PrintPaired("logging.filtered_out_plain", plain);
+    PrintPaired("logging.filtered_out_format", format);
+    PrintPaired("logging.delivered_null", nullSink);
+    PrintPaired("logging.delivered_file", fileSink);
     return 0;
 }

@@ -1,6 +1,8 @@
 // Cost of a physics step with one vehicle and 100 props: through our layer
 // (components, contacts, wheels, transform sync) and with the same bodies in a
-// bare Bullet world (btRaycastVehicle for the vehicle), in the same run.
+// bare Bullet world (btRaycastVehicle for the vehicle, its rays meeting boxes
+// with the same exact test as ours), in the same run. And the cost of a step
+// of 1000 crates resting in stacks of two, asleep, in both worlds.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/BenchHost.h"
+#include "bench/support/SlabRaycaster.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -99,7 +102,7 @@ double BarePerStep() {
     compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.8f, 0)), shapes.back().get());
     btRigidBody* chassis = add(compound.get(), 6000, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.6f, 0)));
     chassis->setActivationState(DISABLE_DEACTIVATION);
-    btDefaultVehicleRaycaster raycaster(&dynamics);
+    bench_support::SlabRaycaster raycaster(dynamics, chassis);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = 20;  // per unit of chassis mass: 0.12 m of sag
     tuning.m_suspensionDamping = 2.3f;
@@ -138,7 +141,85 @@ double BarePerStep() {
     return std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
 }
 
+// ---- resting bodies
+
+constexpr int kRestingColumns = 500;  // two crates each
+constexpr int kSettleSteps = 300;     // past the two seconds of stillness a body needs to fall asleep
+constexpr int kRestingSteps = 200;
+
+glm::vec3 CratePosition(int i) {
+    const int column = i / 2, level = i % 2;
+    return {-18.0f + 1.6f * static_cast<float>(column % 25), 0.5f + static_cast<float>(level),
+            -16.0f + 1.6f * static_cast<float>(column / 25)};
+}
+
+double OursRestingPerStep() {
+    engine::World world;
+    world.time().fixedDeltaTime = kStep;
+    world.SetPresented(false);
+    auto* ground = world.CreateObject("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
+    for (int i = 0; i < 2 * kRestingColumns; ++i) {
+        auto* crate = world.CreateObject("Crate");
+        crate->transform().SetPosition(CratePosition(i));
+        crate->AddComponent<engine::BoxCollider>();
+        crate->AddComponent<engine::Rigidbody>()->SetMass(20);
+    }
+    for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRestingSteps; ++i) world.Step(kStep);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (std::getenv("BENCH_DEBUG")) {
+        int sleeping = 0;
+        for (auto* rb : world.FindObjectsOfType<engine::Rigidbody>()) sleeping += rb->IsSleeping();
+        std::printf("ours: %d of %d crates asleep\n", sleeping, 2 * kRestingColumns);
+    }
+    return std::chrono::duration<double, std::micro>(t1 - t0).count() / kRestingSteps;
+}
+
+double BareRestingPerStep() {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics(&dispatcher, &broadphase, &solver, &config);
+    dynamics.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape groundShape(btVector3(200, 0.5f, 200));
+    btBoxShape crateShape(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto add = [&](btCollisionShape* shape, float mass, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), at);
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setSleepingThresholds(0.08f, 0.08f);  // our bodies' thresholds, material and drag
+        body->setFriction(0.6f);
+        body->setDamping(0, 0.049f);
+        dynamics.addRigidBody(body.get());
+        bodies.push_back(std::move(body));
+    };
+    add(&groundShape, 0, btVector3(0, -0.5f, 0));
+    for (int i = 0; i < 2 * kRestingColumns; ++i) {
+        const glm::vec3 p = CratePosition(i);
+        add(&crateShape, 20, btVector3(p.x, p.y, p.z));
+    }
+    for (int i = 0; i < kSettleSteps; ++i) dynamics.stepSimulation(kStep, 0, kStep);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRestingSteps; ++i) dynamics.stepSimulation(kStep, 0, kStep);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (std::getenv("BENCH_DEBUG")) {
+        int sleeping = 0;
+        for (auto& b : bodies) sleeping += !b->isActive();
+        std::printf("bare: %d bodies asleep (ground included)\n", sleeping);
+    }
+    for (auto& b : bodies) dynamics.removeRigidBody(b.get());
+    return std::chrono::duration<double, std::micro>(t1 - t0).count() / kRestingSteps;
+}
+
 double ours = 0, bare = 0, ratio = 0;
+double restingOurs = 0, restingBare = 0, restingRatio = 0;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -165,6 +246,24 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->UseManualTime()->Iterations(21)->Unit(benchmark::kMicrosecond);
 
+void BM_RestingBodiesStep(benchmark::State& state) {
+    std::vector<double> o, b, r;
+    for (auto _ : state) {
+        const double us = OursRestingPerStep();
+        const double bareUs = BareRestingPerStep();
+        o.push_back(us);
+        b.push_back(bareUs);
+        r.push_back(us / bareUs);
+        state.SetIterationTime(us * 1e-6);
+    }
+    restingOurs = Median(o);
+    restingBare = Median(b);
+    restingRatio = Median(r);
+    state.counters["bare_us"] = restingBare;
+    state.counters["ratio"] = restingRatio;
+}
+BENCHMARK(BM_RestingBodiesStep)->UseManualTime()->Iterations(9)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,9 +273,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // Medians of the per-step times over the runs above (1 vehicle + 100 props, 300 steps each).
-    std::printf("physics_step_ours: %.1f us\n", ours);
-    std::printf("physics_step_bare: %.1f us\n", bare);
-    std::printf("physics_overhead_ratio: %.2f x\n", ratio);
+    // Medians of the per-step times over the pairs above: ours | bare Bullet | median of the pairs' ratios.
+    std::printf("physics_step_vehicle_100_props: %.1f us | bare Bullet %.1f us | %.2f x\n", ours, bare, ratio);
+    std::printf("physics_step_1000_resting: %.1f us | bare Bullet %.1f us | %.2f x\n", restingOurs, restingBare,
+                restingRatio);
     return 0;
 }

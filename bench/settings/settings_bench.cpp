@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,9 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
-// The plain way to keep key-values in SQLite, configured like the store.
+// The plain way to keep key-values in SQLite, with the store's journal settings and its schema (a
+// WITHOUT ROWID table keyed by the text key: one b-tree, one page per commit), so the two differ only
+// by what the store adds around SQLite.
 struct BareDb {
     sqlite3* db = nullptr;
     sqlite3_stmt* put = nullptr;
@@ -41,10 +44,11 @@ struct BareDb {
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_exec(db,
                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER)",
+                     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+                     " WITHOUT ROWID",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1, SQLITE_PREPARE_PERSISTENT,
-                           &put, nullptr);
+        sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, 0, ?2)", -1,
+                           SQLITE_PREPARE_PERSISTENT, &put, nullptr);
         sqlite3_prepare_v3(db, "SELECT value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr);
     }
     ~BareDb() {
@@ -157,9 +161,7 @@ public:
 // The write figures are mostly fsync time, which drifts with whatever else
 // the disk is doing: alternating short batches of both writers compares them
 // under the same conditions. Both first run past their first WAL wrap: while
-// a WAL file still grows each commit also syncs its new size, and the bare
-// table (a rowid table plus a key index) writes two pages per commit where the
-// store writes one, so it reaches the cheaper steady state sooner.
+// a WAL file still grows each commit also syncs its new size.
 struct PairedWrites {
     double settingsSeconds = 0, bareSeconds = 0, ratio = 0;
 };
@@ -203,8 +205,12 @@ PairedWrites MeasurePairedWrites(int batches, int writesPerBatch) {
         theirs.push_back(t);
         if (std::getenv("TP_BENCH_VERBOSE")) std::fprintf(stderr, "batch %d: %.0f %.0f us\n", b, o * 1e6, t * 1e6);
     }
+    // The ratio is the median of the batches' own ratios: each pair saw the same disk.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(theirs[i] > 0 ? ours[i] / theirs[i] : 0);
+    std::sort(ratios.begin(), ratios.end());
     const double o = Mean(ours), t = Mean(theirs);
-    return {o, t, o / t};
+    return {o, t, ratios.empty() ? 0 : ratios[ratios.size() / 2]};
 }
 
 }  // namespace
@@ -230,6 +236,8 @@ int main(int argc, char** argv) {
     line("settings_write_unchanged", "BM_SettingsWriteUnchanged", 1e9, "ns");
     line("settings_read", "BM_SettingsRead", 1e9, "ns");
     line("sqlite_bare_read", "BM_SqliteBareRead", 1e9, "ns");
+    if (s.count("BM_SettingsRead") && s.count("BM_SqliteBareRead") && s["BM_SqliteBareRead"] > 0)
+        std::printf("settings_read_ratio: %.3f x\n", s["BM_SettingsRead"] / s["BM_SqliteBareRead"]);
     line("settings_open_1000_keys", "BM_SettingsOpen", 1e6, "us");
     return 0;
 }

@@ -49,9 +49,9 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
-    // Callbacks. The per-frame ones left as they are here tell the world the
-    // type does without them, and the world stops visiting it for them; an
-    // override never needs to call them.
+    // Callbacks. The per-frame ones and the stay callbacks left as they are
+    // here tell the world (and the physics) the type does without them, and
+    // they stop visiting it for them; an override never needs to call them.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -62,15 +62,16 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) { unusedCallbacks_ |= kNoCollisionStay; }
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerStay(Collider&) { unusedCallbacks_ |= kNoTriggerStay; }
     virtual void OnTriggerExit(Collider&) {}
 
-    // The per-frame callbacks the type was found not to have (bits below).
+    // The per-frame and stay callbacks the type was found not to have (bits below).
     std::uint8_t unusedCallbacks() const { return unusedCallbacks_; }
-    static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoCollisionStay = 8,
+                                  kNoTriggerStay = 16;
 
 private:
     friend class World;

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -56,14 +57,25 @@ glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
+std::uint64_t Transform::NextVersion() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Transform::~Transform() {
     GameObject::MarkStructureChanged();
     if (parent_) std::erase(parent_->children_, this);
-    for (Transform* c : children_) c->parent_ = nullptr;
+    for (Transform* c : children_) {
+        c->parent_ = nullptr;
+        c->Touch();
+    }
 }
 
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = QuatFromEuler(d); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    localRotation_ = QuatFromEuler(d);
+    Touch();
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -73,20 +85,48 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+// The cached values are computed by the same expressions as without a cache, so they are the same
+// numbers to the last bit.
+glm::vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    const std::uint64_t v = poseVersion();
+    if (positionAt_ != v) {
+        position_ = parent_->TransformPoint(localPosition_);
+        positionAt_ = v;
+    }
+    return position_;
+}
 
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    const std::uint64_t v = poseVersion();
+    if (rotationAt_ != v) {
+        rotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        rotationAt_ = v;
+    }
+    return rotation_;
 }
 
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    const std::uint64_t v = poseVersion();
+    if (scaleAt_ != v) {
+        lossyScale_ = parent_->lossyScale() * localScale_;
+        scaleAt_ = v;
+    }
+    return lossyScale_;
+}
 
-void Transform::SetPosition(const glm::vec3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const glm::vec3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
+}
 
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    Touch();
 }
 
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(QuatFromEuler(d)); }
@@ -131,7 +171,7 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat r = QuatFromEuler(eulerDegrees);
     if (space == Space::Self)
-        SetLocalRotation(localRotation_ * r);
+        SetLocalRotation(localRotation_ * r);  // stamps the change
     else
         SetRotation(r * rotation());
 }
@@ -158,12 +198,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Touch();
     GameObject::MarkStructureChanged();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(q);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z};
+        Touch();
     }
     owner_->OnParentChanged();
 }

@@ -4,6 +4,7 @@
 // Axes follow the usual game convention: +X right, +Y up, +Z forward.
 // Euler angles are in degrees and apply Z, then X, then Y (roll, pitch, yaw),
 // so a positive yaw turns +Z towards +X (clockwise seen from above).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -28,13 +29,22 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Touch();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    // World pose.
+    // World pose. Computed once after a change of this transform or of one above it, then cached.
     glm::vec3 position() const;
     glm::quat rotation() const;
     glm::vec3 eulerAngles() const;
@@ -77,13 +87,34 @@ public:
     // Finds a descendant by a path of child names ("Body/Wheels/FL"), active or not.
     Transform* Find(std::string_view path) const;
 
+    // Changes (to a larger number) whenever the world pose or scale may have changed: a local pose
+    // set on this transform or on one above it, or a new parent. Equal numbers: nothing moved.
+    std::uint64_t poseVersion() const {
+        std::uint64_t v = version_;
+        for (const Transform* t = parent_; t; t = t->parent_) v = v > t->version_ ? v : t->version_;
+        return v;
+    }
+    // The local pose or scale of this transform was set, or its parent changed.
+    std::uint64_t localVersion() const { return version_; }
+
 private:
+    // Stamps every change with a process-wide increasing number, so the largest stamp along the
+    // chain to the root tells whether a cached world value is still good.
+    void Touch() { version_ = NextVersion(); }
+    static std::uint64_t NextVersion();
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    std::uint64_t version_ = NextVersion();
+    // World values as last computed, each with the pose version it was computed at (0: never).
+    mutable std::uint64_t positionAt_ = 0, rotationAt_ = 0, scaleAt_ = 0;
+    mutable glm::vec3 position_{0.0f};
+    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 lossyScale_{1.0f};
 };
 
 // Euler helpers with the engine's order (Z, then X, then Y; degrees).

@@ -1,7 +1,11 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -64,7 +68,12 @@ World::~World() {
         if (t->root) t->root.destroy();
     routines_.clear();
     objects_.clear();
+    // Systems that look others up while they go find none, rather than one already destroyed.
+    systemKnown_.clear();
+    systemsByType_.clear();
+    auto systems = std::move(systems_);
     systems_.clear();
+    systems.clear();
     if (currentWorld == this) currentWorld = previous_;
 }
 
@@ -367,9 +376,47 @@ void World::SetApplicationPaused(bool paused) {
         if (Component* c = r.get()) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
+std::size_t detail::SystemTypeIndex(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::map<std::string, std::size_t, std::less<>> byName;
+    static std::map<const std::type_info*, std::size_t> byInfo;
+    std::lock_guard lock(mutex);
+    const std::size_t next = byName.size() + byInfo.size();
+    // A name starting with '*' belongs to a type private to one file: two such types may share it.
+    const char* name = type.name();
+    if (name[0] == '*') return byInfo.try_emplace(&type, next).first->second;
+    return byName.try_emplace(name, next).first->second;
+}
+
+WorldSystem* World::FindSystemSlow(std::size_t index, WorldSystem* (*cast)(WorldSystem*)) const {
+    WorldSystem* found = nullptr;
+    for (const auto& s : systems_)
+        if ((found = cast(s.get()))) break;
+    if (index >= systemKnown_.size()) {
+        systemKnown_.resize(index + 1, false);
+        systemsByType_.resize(index + 1, nullptr);
+    }
+    systemKnown_[index] = true;
+    systemsByType_[index] = found;
+    return found;
+}
+
 WorldSystem& World::AddSystem(std::unique_ptr<WorldSystem> system) {
+    WorldSystem& added = *system;
     systems_.push_back(std::move(system));
-    return *systems_.back();
+    // Lookups that found nothing may find this one now; the first system of a type keeps its place.
+    for (std::size_t i = 0; i < systemKnown_.size(); ++i)
+        if (systemKnown_[i] && !systemsByType_[i]) systemKnown_[i] = false;
+    const std::size_t index = detail::SystemTypeIndex(typeid(added));
+    if (index >= systemKnown_.size()) {
+        systemKnown_.resize(index + 1, false);
+        systemsByType_.resize(index + 1, nullptr);
+    }
+    if (!systemKnown_[index]) {
+        systemKnown_[index] = true;
+        systemsByType_[index] = &added;
+    }
+    return added;
 }
 
 // ---------------------------------------------------------------- scenes

@@ -37,7 +37,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -48,6 +49,18 @@
 namespace engine {
 
 class World;
+
+namespace detail {
+// A small number for each type of system, the same in every library of the process. Types are told
+// apart by their mangled names (types private to one file by their type_info), once per type and
+// library; after that a lookup is an index into the world's table, with no dynamic_cast.
+std::size_t SystemTypeIndex(const std::type_info& type);
+template <class T>
+std::size_t SystemTypeIndexOf() {
+    static const std::size_t index = SystemTypeIndex(typeid(T));
+    return index;
+}
+}  // namespace detail
 
 // A per-world service with hooks into the frame (physics, UI events, drawing).
 class WorldSystem {
@@ -114,6 +127,10 @@ public:
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     void SetApplicationPaused(bool paused);
+    // Whether anything draws or plays this world. A headless run says no, and components then skip
+    // work whose only result is what is seen (particles). Yes by default.
+    bool presented() const { return presented_; }
+    void SetPresented(bool presented) { presented_ = presented; }
 
     // --- systems
     template <class T>
@@ -163,6 +180,9 @@ private:
     void DestroyNow(GameObject& g);
     void DestroyComponentNow(Component& c);
     void RemoveDead();
+    // Looks a system up by dynamic_cast (a type asked for through a base, or not present) and
+    // remembers the answer until the next AddSystem.
+    WorldSystem* FindSystemSlow(std::size_t index, WorldSystem* (*cast)(WorldSystem*)) const;
     static void MarkDestroying(GameObject& g);
     template <class F>
     void ForEachUpdatable(F&& f);
@@ -188,6 +208,9 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    // By system type index: the system, and whether the entry is known (a known null: not present).
+    mutable std::vector<WorldSystem*> systemsByType_;
+    mutable std::vector<bool> systemKnown_;
     std::vector<std::unique_ptr<RoutineTask>> routines_;
     TimeState time_;
     double fixedAccumulator_ = 0;
@@ -197,6 +220,7 @@ private:
     bool componentsDirty_ = false;
     bool shuttingDown_ = false;
     bool resumingRoutines_ = false;
+    bool presented_ = true;
     std::string pendingScene_;
     std::string sceneName_;
     World* previous_ = nullptr;
@@ -223,9 +247,14 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
 
 template <class T>
 T* World::GetSystem() const {
-    for (const auto& s : systems_)
-        if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    static_assert(std::is_base_of_v<WorldSystem, T>, "systems derive from WorldSystem");
+    const std::size_t i = detail::SystemTypeIndexOf<T>();
+    // Exact entries hold a system of type T itself; entries found through a base were cast on the way in.
+    if (i < systemKnown_.size() && systemKnown_[i]) return static_cast<T*>(systemsByType_[i]);
+    return static_cast<T*>(FindSystemSlow(i, [](WorldSystem* s) -> WorldSystem* {
+        T* t = dynamic_cast<T*>(s);
+        return t;
+    }));
 }
 
 template <class T, class... A>

@@ -11,11 +11,22 @@
 namespace engine {
 namespace {
 
+struct Entry {
+    std::shared_ptr<const AudioClip> clip;
+    std::function<AudioClip()> make;  // set until a deferred clip is made
+};
+
 struct Library {
     std::mutex mutex;
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
+    std::map<std::string, Entry, std::less<>> clips;
     std::atomic<std::uint64_t> revision{1};
 };
+
+bool IsClip(std::string_view name, const AudioClip& clip) {
+    if (!clip.samples.empty() && clip.sampleRate > 0) return true;
+    Log::Warning("sound clip '{}': {} samples at {} Hz is not a clip", name, clip.samples.size(), clip.sampleRate);
+    return false;
+}
 
 Library& Lib() {
     static Library lib;
@@ -42,22 +53,40 @@ AudioClip AudioClip::Resampled(int rate) const {
 }
 
 bool ClipLibrary::Register(std::string name, AudioClip clip) {
-    if (clip.samples.empty() || clip.sampleRate <= 0) {
-        Log::Warning("sound clip '{}': {} samples at {} Hz is not a clip", name, clip.samples.size(), clip.sampleRate);
-        return false;
-    }
+    if (!IsClip(name, clip)) return false;
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
-    lib.clips[std::move(name)] = std::make_shared<const AudioClip>(std::move(clip));
+    lib.clips[std::move(name)] = {std::make_shared<const AudioClip>(std::move(clip)), nullptr};
     ++lib.revision;
     return true;
 }
 
-std::shared_ptr<const AudioClip> ClipLibrary::Find(std::string_view name) {
+void ClipLibrary::RegisterDeferred(std::string name, std::function<AudioClip()> make) {
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
+    lib.clips[std::move(name)] = {nullptr, std::move(make)};
+    ++lib.revision;
+}
+
+std::shared_ptr<const AudioClip> ClipLibrary::Find(std::string_view name) {
+    Library& lib = Lib();
+    std::unique_lock lock(lib.mutex);
     auto it = lib.clips.find(name);
-    return it == lib.clips.end() ? nullptr : it->second;
+    if (it == lib.clips.end()) return nullptr;
+    if (!it->second.make) return it->second.clip;
+    // Made outside the lock, which the audio output's thread may be waiting for.
+    std::function<AudioClip()> make = it->second.make;
+    lock.unlock();
+    AudioClip made = make ? make() : AudioClip{};
+    std::shared_ptr<const AudioClip> clip =
+        IsClip(name, made) ? std::make_shared<const AudioClip>(std::move(made)) : nullptr;
+    lock.lock();
+    Entry& e = it->second;
+    if (e.make) {  // not replaced meanwhile
+        e.make = nullptr;
+        e.clip = std::move(clip);
+    }
+    return e.clip;
 }
 
 std::vector<std::string> ClipLibrary::Names() {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -70,7 +71,13 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play(false);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    // Nothing shows a world that is not presented: its particles keep their cycle (bursts, the end of
+    // a one-shot) but none is made or moved.
+    unseen_ = !world().presented();
+    Simulate(Time::deltaTime());
+    unseen_ = false;
+}
 
 void ParticleSystem::Play(bool withChildren) {
     ForSelfAndChildren(*this, withChildren, [](ParticleSystem& ps) {
@@ -100,6 +107,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (unseen_) return;
     for (int i = 0; i < count; ++i) Spawn();
 }
 
@@ -155,6 +163,7 @@ void ParticleSystem::Simulate(float dt) {
     const glm::vec3 gravity = simulationSpace == SimulationSpace::World || particles_.empty()
                                   ? worldGravity
                                   : transform().InverseTransformDirection(worldGravity);
+    if (unseen_) particles_.clear();
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;

@@ -87,7 +87,8 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     float cycleTime() const { return cycleTime_; }
 
-    // Advances the simulation (Update calls this with the frame time).
+    // Advances the simulation (Update calls this with the frame time; in a world that is not
+    // presented, Update keeps only the emission cycle and makes no particles).
     void Simulate(float dt);
     // Live particles in world space with their current colour and size.
     std::vector<ParticleDrawItem> DrawItems() const;
@@ -106,6 +107,7 @@ private:
     float cycleTime_ = 0;
     float emitCarry_ = 0;
     size_t nextBurst_ = 0;
+    bool unseen_ = false;  // this frame's Update runs in a world nothing presents
 };
 
 }  // namespace engine

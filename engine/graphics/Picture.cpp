@@ -10,11 +10,26 @@
 namespace engine {
 namespace {
 
+struct Entry {
+    Picture picture;
+    std::function<Picture()> draw;  // set until a deferred picture is drawn
+    bool refused = false;
+};
+
 struct Library {
     std::mutex mutex;
-    std::map<std::string, Picture, std::less<>> pictures;
+    std::map<std::string, Entry, std::less<>> pictures;
     std::atomic<std::uint64_t> revision{1};
 };
+
+bool IsPicture(const std::string_view name, const Picture& picture) {
+    if (picture.width > 0 && picture.height > 0 &&
+        picture.rgba.size() == size_t(picture.width) * size_t(picture.height) * 4)
+        return true;
+    Log::Warning("picture '{}': {}x{} with {} bytes is not a picture", name, picture.width, picture.height,
+                 picture.rgba.size());
+    return false;
+}
 
 Library& Lib() {
     static Library lib;
@@ -32,24 +47,46 @@ glm::vec4 Picture::At(int x, int y) const {
 }
 
 bool PictureLibrary::Register(std::string name, Picture picture) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() != size_t(picture.width) * size_t(picture.height) * 4) {
-        Log::Warning("picture '{}': {}x{} with {} bytes is not a picture", name, picture.width, picture.height,
-                     picture.rgba.size());
-        return false;
-    }
+    if (!IsPicture(name, picture)) return false;
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
-    lib.pictures[std::move(name)] = std::move(picture);
+    Entry& e = lib.pictures[std::move(name)];
+    e.picture = std::move(picture);
+    e.draw = nullptr;
+    e.refused = false;
     ++lib.revision;
     return true;
 }
 
-const Picture* PictureLibrary::Find(std::string_view name) {
+void PictureLibrary::RegisterDeferred(std::string name, std::function<Picture()> draw) {
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
+    Entry& e = lib.pictures[std::move(name)];
+    e.draw = std::move(draw);
+    e.refused = false;
+    ++lib.revision;
+}
+
+const Picture* PictureLibrary::Find(std::string_view name) {
+    Library& lib = Lib();
+    std::unique_lock lock(lib.mutex);
     auto it = lib.pictures.find(name);
-    return it == lib.pictures.end() ? nullptr : &it->second;
+    if (it == lib.pictures.end() || it->second.refused) return nullptr;
+    if (!it->second.draw) return &it->second.picture;
+    // Drawn outside the lock: a drawing may look other pictures up. The entry stays where it is
+    // (map nodes do not move), so the pointer handed out stays valid.
+    std::function<Picture()> draw = it->second.draw;
+    lock.unlock();
+    Picture drawn = draw ? draw() : Picture{};
+    const bool ok = IsPicture(name, drawn);
+    lock.lock();
+    Entry& e = it->second;
+    if (e.draw) {  // not replaced meanwhile
+        e.draw = nullptr;
+        e.refused = !ok;
+        if (ok) e.picture = std::move(drawn);
+    }
+    return e.refused ? nullptr : &e.picture;
 }
 
 std::vector<std::string> PictureLibrary::Names() {

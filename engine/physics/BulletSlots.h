@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,9 +44,10 @@ struct ColliderSlot {
     Rigidbody* owner = nullptr;  // the body it belongs to (compound child or followed trigger)
     bool assigned = false;       // ownership resolved since it joined
     bool shapeDirty = true;
-    btTransform relative;      // pose relative to the owner's object frame, center included
-    btTransform lastWorld;     // static geometry: last pose pushed
-    btTransform centerOffset;  // center, scaled, in the collider object's frame
+    btTransform relative;               // pose relative to the owner's object frame, center included
+    btTransform lastWorld;              // static geometry: last pose pushed
+    std::uint64_t lastPoseVersion = 0;  // static geometry: the Transform's pose version at that push
+    btTransform centerOffset;           // center, scaled, in the collider object's frame
     int layer = 0;
     int bodyTag = 0;        // owner's id, so a body never collides with its own triggers
     std::size_t order = 0;  // registration order

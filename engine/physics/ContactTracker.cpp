@@ -22,9 +22,10 @@ bool Dynamic(const Collider& c) {
     return body && !body->isKinematic;
 }
 
-// Calls f on every live component of the objects that hear about collider c.
+// Calls f on every live component of the objects that hear about collider c, except those known
+// to do without the callback (`skip`, one of Component's unused-callback bits, or 0).
 template <class F>
-void ForEachReceiver(Collider& c, F&& f) {
+void ForEachReceiver(Collider& c, std::uint8_t skip, F&& f) {
     GameObject* objects[2] = {&c.gameObject(), nullptr};
     if (Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != objects[0])
         objects[1] = &body->gameObject();
@@ -35,10 +36,37 @@ void ForEachReceiver(Collider& c, F&& f) {
         for (size_t i = 0; alive && self && i < g->components().size(); ++i) {
             if (!g->activeInHierarchy() || g->isDestroying()) break;
             Component* comp = g->components()[i].get();
-            if (comp->isDestroying()) continue;
+            if (comp->isDestroying() || (comp->unusedCallbacks() & skip)) continue;
             f(*comp);
         }
     }
+}
+
+// The Bullet object that carries the collider: its own, or its body's.
+const btCollisionObject* CarrierOf(const Collider& c) {
+    const ColliderSlot* s = c.slot();
+    if (!s) return nullptr;
+    if (s->object) return s->object.get();
+    return s->owner && s->owner->slot() ? s->owner->slot()->body.get() : nullptr;
+}
+
+// Asleep, or static geometry. Bullet neither moves nor refreshes the contacts of a pair resting on
+// both sides, so when nobody listens for its stay callbacks such a pair is kept as it was, without
+// being read again, until one side wakes.
+bool Resting(const btCollisionObject* o) { return o && !o->isActive(); }
+
+// Whether a component that hears about collider c may still want its stay callbacks (one not yet
+// called counts: the first call tells).
+bool WantsStay(const Collider& c, bool trigger) {
+    const std::uint8_t bit = trigger ? Component::kNoTriggerStay : Component::kNoCollisionStay;
+    const GameObject* objects[2] = {&c.gameObject(), nullptr};
+    if (const Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != objects[0])
+        objects[1] = &body->gameObject();
+    for (const GameObject* g : objects)
+        if (g)
+            for (const auto& comp : g->components())
+                if (!(comp->unusedCallbacks() & bit)) return true;
+    return false;
 }
 
 }  // namespace
@@ -52,11 +80,13 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
+        const bool resting = Resting(m->getBody0()) && Resting(m->getBody1());
         const btManifoldPoint& p0 = m->getContactPoint(0);
         Collider* c0 = ColliderOf(m->getBody0(), p0.m_index0);
         Collider* c1 = ColliderOf(m->getBody1(), p0.m_index1);
         if (!c0 || !c1 || c0 == c1) continue;
         const bool trigger = c0->isTrigger || c1->isTrigger;
+        if (resting && !WantsStay(*c0, trigger) && !WantsStay(*c1, trigger)) continue;  // carried over below
         if (trigger) {
             bool overlapping = false;
             for (int k = 0; k < n && !overlapping; ++k) overlapping = m->getContactPoint(k).getDistance() <= 0.0f;
@@ -91,8 +121,8 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
         pair.relativeVelocity = PreStepVelocityAt(*b, at) - PreStepVelocityAt(*a, at);
         raw_.push_back(std::move(pair));
     }
-    std::stable_sort(raw_.begin(), raw_.end(),
-                     [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; });
+    const auto before = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
+    if (!std::is_sorted(raw_.begin(), raw_.end(), before)) std::stable_sort(raw_.begin(), raw_.end(), before);
     // One record per collider pair (a pair can span several manifolds).
     current_.clear();
     currentPoints_.clear();
@@ -102,19 +132,52 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
     if (!split) {  // the common case: the raw records are already one per pair
         current_.swap(raw_);
         currentPoints_.swap(rawPoints_);
+    } else {
+        for (const Pair& r : raw_) {
+            const bool same = !current_.empty() && current_.back().idA == r.idA && current_.back().idB == r.idB;
+            if (!same) {
+                current_.push_back(r);
+                current_.back().first = static_cast<std::uint32_t>(currentPoints_.size());
+                current_.back().count = 0;
+            }
+            currentPoints_.insert(currentPoints_.end(), rawPoints_.begin() + r.first,
+                                  rawPoints_.begin() + r.first + r.count);
+            current_.back().count += r.count;
+        }
+    }
+    CarryResting();
+}
+
+// Pairs of the last step that are missing now because both sides rest stay in contact, quietly:
+// no stay while they rest, and no exit and enter when one side wakes.
+void ContactTracker::CarryResting() {
+    const auto before = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
+    raw_.clear();
+    size_t j = 0;
+    for (Pair& p : previous_) {
+        while (j < current_.size() && before(current_[j], p)) ++j;
+        if (j < current_.size() && current_[j].idA == p.idA && current_[j].idB == p.idB) continue;
+        if (p.ended) continue;
+        const Collider* a = p.a.get();
+        const Collider* b = p.b.get();
+        if (!a || !b || !Resting(CarrierOf(*a)) || !Resting(CarrierOf(*b))) continue;
+        // Moved out: Deliver reads only the ids and the trigger flag of the previous record.
+        raw_.push_back(std::move(p));
+        raw_.back().carried = true;
+        raw_.back().first = raw_.back().count = 0;  // only enter and stay hand points out
+    }
+    if (raw_.empty()) return;
+    if (current_.empty()) {
+        current_.swap(raw_);
         return;
     }
-    for (const Pair& r : raw_) {
-        const bool same = !current_.empty() && current_.back().idA == r.idA && current_.back().idB == r.idB;
-        if (!same) {
-            current_.push_back(r);
-            current_.back().first = static_cast<std::uint32_t>(currentPoints_.size());
-            current_.back().count = 0;
-        }
-        currentPoints_.insert(currentPoints_.end(), rawPoints_.begin() + r.first,
-                              rawPoints_.begin() + r.first + r.count);
-        current_.back().count += r.count;
-    }
+    std::vector<Pair> merged;
+    merged.reserve(current_.size() + raw_.size());
+    std::merge(std::make_move_iterator(current_.begin()), std::make_move_iterator(current_.end()),
+               std::make_move_iterator(raw_.begin()), std::make_move_iterator(raw_.end()), std::back_inserter(merged),
+               before);
+    current_.swap(merged);
+    raw_.clear();
 }
 
 void ContactTracker::Deliver() {
@@ -140,7 +203,7 @@ void ContactTracker::Deliver() {
             }
             ++i, ++j;
         } else if (order == 0) {
-            if (!current_[j].ended) {
+            if (!current_[j].ended && !current_[j].carried) {
                 current_[j].delivered = true;
                 Send(current_[j], currentPoints_, Phase::Stay);
             }
@@ -221,8 +284,9 @@ void ContactTracker::Send(const Pair& pair, const std::vector<ContactPoint>& poo
             else
                 c.OnTriggerExit(other);
         };
-        if (a->simulated()) ForEachReceiver(*a, [&](Component& c) { call(c, *b); });
-        if (b->simulated() && pair.a) ForEachReceiver(*b, [&](Component& c) { call(c, *a); });
+        const std::uint8_t skip = phase == Phase::Stay ? Component::kNoTriggerStay : 0;
+        if (a->simulated()) ForEachReceiver(*a, skip, [&](Component& c) { call(c, *b); });
+        if (b->simulated() && pair.a) ForEachReceiver(*b, skip, [&](Component& c) { call(c, *a); });
         return;
     }
     auto deliver = [&](Collider& self, Collider& other, bool flip) {
@@ -243,7 +307,7 @@ void ContactTracker::Send(const Pair& pair, const std::vector<ContactPoint>& poo
                     std::swap(cp.thisCollider, cp.otherCollider);
                 }
         }
-        ForEachReceiver(self, [&](Component& c) {
+        ForEachReceiver(self, phase == Phase::Stay ? Component::kNoCollisionStay : 0, [&](Component& c) {
             if (phase == Phase::Enter)
                 c.OnCollisionEnter(col);
             else if (phase == Phase::Stay)

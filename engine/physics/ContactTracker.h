@@ -30,11 +30,13 @@ private:
         bool trigger = false;
         bool delivered = false;              // an enter or stay went out
         bool ended = false;                  // a collider left while contacts were being delivered
+        bool carried = false;                // both sides rest: kept from the last step without callbacks
         glm::vec3 relativeVelocity{0.0f};    // b's velocity minus a's
         std::uint32_t first = 0, count = 0;  // points in the pool, normals towards a
     };
     enum class Phase { Enter, Stay, Exit };
 
+    void CarryResting();
     void Send(const Pair& pair, const std::vector<ContactPoint>& pool, Phase phase);
     Collision& Scratch();
 

@@ -199,8 +199,22 @@ Collider* physics_detail::ColliderOf(const btCollisionObject* o, int childIndex)
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->gameObject().transform() : nullptr; }
 
+namespace {
+
+// Bullet's default pools hold 4096 manifolds and 4096 collision algorithms, set up (and cleared)
+// with every world: megabytes and milliseconds for levels that touch a few dozen pairs. Past the
+// pools Bullet allocates from the heap, so a crowded world still works.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -309,6 +323,7 @@ struct PhysicsWorld::Impl {
         obj->setUserIndex3(s.owner ? s.owner->slot()->tag : 0);
         dynamics.addCollisionObject(obj.get(), 1, -1);
         s.lastWorld = world;
+        s.lastPoseVersion = 0;
         s.object = std::move(obj);
     }
 
@@ -728,6 +743,10 @@ void PhysicsWorld::PushPoses(float dt) {
         if (s.owner) {
             s.object->setWorldTransform(BodyObjectPose(*s.owner) * s.relative);
         } else {
+            // Static geometry rarely moves: its pose is worked out again only once its Transform changed.
+            const std::uint64_t version = c->transform().poseVersion();
+            if (version == s.lastPoseVersion) continue;
+            s.lastPoseVersion = version;
             const btTransform world = ObjectPose(c->gameObject()) * s.centerOffset;
             if (!(world == s.lastWorld)) {
                 s.object->setWorldTransform(world);

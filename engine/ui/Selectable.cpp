@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ComponentAction.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine::ui {
 
@@ -17,10 +18,12 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::UpdateTint() {
+void Selectable::UpdateTint() { ApplyTint(GroupStateOf(gameObject()).interactable); }
+
+void Selectable::ApplyTint(bool groupsInteractable) {
     Graphic* g = targetGraphic.get();
     if (!g) return;
-    if (!IsInteractable())
+    if (!(interactable && isActiveAndEnabled() && groupsInteractable))
         g->tint = colors.disabledColor;
     else if (pressed_)
         g->tint = colors.pressedColor;
@@ -28,9 +31,10 @@ void Selectable::UpdateTint() {
         g->tint = colors.normalColor;
 }
 
-void Selectable::LateUpdate() { UpdateTint(); }
+void Selectable::OnEnable() { UISystem::Of(world()).AddSelectable(this); }
 
 void Selectable::OnDisable() {
+    if (UISystem* ui = world().GetSystem<UISystem>()) ui->RemoveSelectable(this);
     pressed_ = false;
     UpdateTint();
 }

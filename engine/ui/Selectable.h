@@ -1,7 +1,8 @@
 #pragma once
 // Base of the controls: the interactable switch (also governed by canvas
 // groups above), a target graphic tinted for the normal, pressed and
-// disabled looks, and the pressed state.
+// disabled looks, and the pressed state. The tint follows each frame in the
+// UI system's LateUpdate, and at once on a press, a release or disabling.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -29,8 +30,11 @@ public:
     bool pressed() const { return pressed_; }
 
     void Awake() override;
-    void LateUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
+    // The normal, pressed or disabled tint, given whether the canvas groups above allow use.
+    // The UI system calls this once a frame for every enabled control.
+    void ApplyTint(bool groupsInteractable);
 
     bool HandlesPointerEvent(PointerEventKind kind) const override;
     void OnPointerEvent(PointerEventKind kind, PointerEventData& data) override;

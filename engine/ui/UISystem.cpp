@@ -15,6 +15,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/WorldLabel.h"
 
 namespace engine::ui {
@@ -66,13 +67,31 @@ void UISystem::RemoveAnimator(Animator* animator) {
     std::erase_if(animators_, [animator](const Ref<Animator>& a) { return !a || a.get() == animator; });
 }
 
+void UISystem::AddSelectable(Selectable* selectable) {
+    if (std::none_of(selectables_.begin(), selectables_.end(),
+                     [selectable](const Ref<Selectable>& s) { return s.get() == selectable; }))
+        selectables_.emplace_back(selectable);
+}
+
+void UISystem::RemoveSelectable(Selectable* selectable) {
+    std::erase_if(selectables_, [selectable](const Ref<Selectable>& s) { return !s || s.get() == selectable; });
+}
+
 // ---------------------------------------------------------------- layout
 
 namespace {
 
 // What a component is to the layout pass, worked out once per concrete type
 // (a pointer-keyed lookup instead of a dynamic_cast per type asked for).
-enum KindBits : unsigned { kRect = 1, kGraphic = 2, kGroup = 4, kMask = 8, kLayout = 16, kFitter = 32 };
+enum KindBits : unsigned {
+    kRect = 1,
+    kGraphic = 2,
+    kGroup = 4,
+    kMask = 8,
+    kLayout = 16,
+    kFitter = 32,
+    kSelectable = 64
+};
 
 unsigned KindOf(const Component& c) {
     // Keyed by the type_info object: a type seen through two libraries may
@@ -88,6 +107,7 @@ unsigned KindOf(const Component& c) {
     if (dynamic_cast<const RectMask2D*>(&c)) k |= kMask;
     if (dynamic_cast<const LayoutGroup*>(&c)) k |= kLayout;
     if (dynamic_cast<const ContentSizeFitter*>(&c)) k |= kFitter;
+    if (dynamic_cast<const Selectable*>(&c)) k |= kSelectable;
     cache.emplace_back(type, k);
     return k;
 }
@@ -113,14 +133,25 @@ void UISystem::Refresh() {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     if (entriesVersion_ != GameObject::structureVersion() || order != entryCanvases_) RebuildEntries(order);
     for (size_t i = 0; i < order.size(); ++i) order[i]->Fit(screenSize_);
-    for (Entry& e : entries_) LayOut(e, *order[static_cast<size_t>(e.canvas)]);
+    for (size_t i = 0; i < entries_.size();) {
+        Entry& e = entries_[i];
+        // An inactive subtree draws nothing, hits nothing and arranges nothing: laid out once, it waits.
+        if (!e.active && e.laidOut) {
+            i = static_cast<size_t>(e.end);
+            continue;
+        }
+        LayOut(e, *order[static_cast<size_t>(e.canvas)]);
+        ++i;
+    }
 }
 
 void UISystem::RebuildEntries(const std::vector<Canvas*>& order) {
     entries_.clear();
+    selectableEntries_.clear();
     entryCanvases_ = order;
     entriesVersion_ = GameObject::structureVersion();
     for (size_t i = 0; i < order.size(); ++i) Collect(order[i]->gameObject(), -1, static_cast<int>(i), true, true);
+    std::sort(selectableEntries_.begin(), selectableEntries_.end());
 }
 
 void UISystem::Collect(GameObject& g, int parent, int canvasIndex, bool active, bool isRoot) {
@@ -142,10 +173,12 @@ void UISystem::Collect(GameObject& g, int parent, int canvasIndex, bool active, 
         if ((k & kFitter) && !e.fitter) e.fitter = static_cast<ContentSizeFitter*>(c);
         if (k & kMask) e.mask = true;
         if ((k & kGroup) && e.active) e.groups.push_back(static_cast<CanvasGroup*>(c));
+        if (k & kSelectable) selectableEntries_.emplace_back(static_cast<Selectable*>(c), index);
     }
     const bool childActive = e.active;
     for (Transform* childT : g.transform().children())
         Collect(childT->gameObject(), index, canvasIndex, childActive, false);
+    entries_[static_cast<size_t>(index)].end = static_cast<int>(entries_.size());
 }
 
 void UISystem::LayOut(Entry& e, const Canvas& canvas) {
@@ -491,6 +524,47 @@ void UISystem::PostUpdate() {
         Animator* anim = a.get();
         if (!anim || !anim->isActiveAndEnabled() || anim->isDestroying()) continue;
         anim->Advance(anim->ignoreTimeScale ? world_->time().unscaledDeltaTime : world_->time().deltaTime);
+    }
+}
+
+void UISystem::ComputeInteractable() {
+    interactable_.assign(entries_.size(), 1);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.active) continue;  // its controls are not tinted
+        bool above = true;
+        if (e.parent >= 0) {
+            above = interactable_[static_cast<size_t>(e.parent)] != 0;
+        } else if (const Transform* up = e.object->transform().parent()) {
+            above = GroupStateOf(up->gameObject()).interactable;  // groups above the canvas
+        }
+        bool own = true, stop = false;
+        for (const CanvasGroup* group : e.groups) {
+            if (!group->isActiveAndEnabled() || group->isDestroying()) continue;
+            own = own && group->interactable;
+            stop = stop || group->ignoreParentGroups;
+        }
+        interactable_[i] = own && (stop || above);
+    }
+}
+
+void UISystem::LateUpdate() {
+    std::erase_if(selectables_, [](const Ref<Selectable>& s) { return !s; });
+    if (selectables_.empty()) return;
+    // The tree as the layout saw it, unless something changed shape since.
+    const bool fresh = entriesVersion_ == GameObject::structureVersion();
+    if (fresh) ComputeInteractable();
+    for (const Ref<Selectable>& ref : selectables_) {
+        Selectable* s = ref.get();
+        if (!s || !s->isActiveAndEnabled() || s->isDestroying()) continue;
+        bool groups;
+        auto it = std::lower_bound(selectableEntries_.begin(), selectableEntries_.end(),
+                                   std::pair<const Selectable*, int>(s, -1));
+        if (fresh && it != selectableEntries_.end() && it->first == s)
+            groups = interactable_[static_cast<size_t>(it->second)] != 0;
+        else
+            groups = GroupStateOf(s->gameObject()).interactable;
+        s->ApplyTint(groups);
     }
 }
 

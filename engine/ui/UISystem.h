@@ -4,7 +4,14 @@
 //
 // Each frame, in PreUpdate (before Update): layout, then the frame's pointer
 // events from the InputSystem are routed. In PostUpdate (after Update): the
-// animators advance. A renderer calls BuildDrawList() when it draws.
+// animators advance. In LateUpdate (after the components' LateUpdate): the
+// controls take their normal, pressed or disabled tint, with the canvas
+// groups' state worked out once for the whole tree. A renderer calls
+// BuildDrawList() when it draws.
+//
+// The layout visits an inactive subtree once after the tree changes shape and
+// then leaves it alone until it is active again (activating it changes the
+// shape, so it is laid out afresh then).
 //
 // Routing follows the usual rules: a press goes to the nearest handler of
 // presses above the topmost raycast target under the pointer; moving further
@@ -34,6 +41,7 @@ class ContentSizeFitter;
 class Graphic;
 class LayoutGroup;
 class RectTransform;
+class Selectable;
 
 class UISystem : public WorldSystem {
 public:
@@ -67,9 +75,13 @@ public:
     void RemoveCanvas(Canvas* canvas);
     void AddAnimator(Animator* animator);
     void RemoveAnimator(Animator* animator);
+    // Controls whose tint this system keeps up to date (a control adds itself while enabled).
+    void AddSelectable(Selectable* selectable);
+    void RemoveSelectable(Selectable* selectable);
 
     void PreUpdate() override;
     void PostUpdate() override;
+    void LateUpdate() override;
     void OnSceneUnload() override;
 
 private:
@@ -119,6 +131,7 @@ private:
         bool mask = false;
         bool active = false;
         int parent = -1;  // -1: the canvas root
+        int end = 0;      // one past the last entry of this subtree
         int canvas = 0;
         // Results of the latest pass.
         bool laidOut = false;
@@ -134,6 +147,8 @@ private:
     void RebuildEntries(const std::vector<Canvas*>& order);
     void Collect(GameObject& g, int parent, int canvasIndex, bool active, bool isRoot);
     void LayOut(Entry& e, const Canvas& canvas);
+    // Whether the canvas groups above each entry let its controls be used, for the tree as it is now.
+    void ComputeInteractable();
     GameObject* HitTest(glm::vec2 p) const;
     static GameObject* FindHandler(GameObject* start, PointerEventKind kind);
     static void Dispatch(GameObject* target, PointerEventKind kind, PointerEventData& data);
@@ -143,6 +158,9 @@ private:
     glm::vec2 screenSize_{1920, 1080};
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Selectable>> selectables_;
+    std::vector<std::pair<const Selectable*, int>> selectableEntries_;  // by pointer, for the entries' controls
+    std::vector<char> interactable_;                                    // by entry
     std::vector<Node> nodes_;
     std::vector<Entry> entries_;
     std::vector<Canvas*> entryCanvases_;  // the canvas order the entries were built for

@@ -38,8 +38,11 @@ std::vector<float> SynthesizeClip(std::string_view name, int sampleRate) {
 }
 
 void RegisterClips() {
+    // Synthesised on first use, so a start pays only for the sounds it plays.
     for (const std::string& name : ClipNames())
-        engine::ClipLibrary::Register(name, {SynthesizeClip(name, kClipRate), kClipRate});
+        engine::ClipLibrary::RegisterDeferred(name, [name] {
+            return engine::AudioClip{SynthesizeClip(name, kClipRate), kClipRate};
+        });
 }
 
 }  // namespace game::art

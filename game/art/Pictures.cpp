@@ -347,7 +347,8 @@ void RegisterPictures() {
         {"stripes", Stripes},
         {"gradient", Gradient},
     };
-    for (const auto& [name, draw] : pictures) engine::PictureLibrary::Register(name, draw());
+    // Drawn on first use: a headless run never asks for most of them.
+    for (const auto& [name, draw] : pictures) engine::PictureLibrary::RegisterDeferred(name, draw);
 }
 
 }  // namespace game::art

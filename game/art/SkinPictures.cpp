@@ -170,19 +170,24 @@ void RegisterSkinPictures() {
     } paints[] = {{"icon_paint_red", 0xE8402F},    {"icon_paint_blue", 0x2F6FE8},  {"icon_paint_green", 0x2E9E5B},
                   {"icon_paint_gold", 0xE0B32B},   {"icon_paint_black", 0x23252A}, {"icon_paint_white", 0xF5F5F0},
                   {"icon_paint_purple", 0x7E3FBF}, {"icon_paint_orange", 0xFF8C1A}};
-    for (const auto& [name, colour] : paints) engine::PictureLibrary::Register(name, PaintIcon(Hex(colour)));
-    engine::PictureLibrary::Register("icon_paint_camo", TruckIcon([](int x, int y) { return CamoAt(x, y, 48); }));
-    engine::PictureLibrary::Register("icon_flag_checker", FlagIcon([](int x, int y) { return CheckerAt(x, y, 13); }));
-    engine::PictureLibrary::Register("icon_flag_star", FlagIcon([](int x, int y) {
-                                         const glm::vec2 p(float(x) + 0.5f, float(y) + 0.5f);
-                                         return StarShape(p, {39, 27}, 20) < 0 ? kWhite : Hex(0x1E5BD8);
-                                     }));
-    engine::PictureLibrary::Register("icon_hat_cap", CapIcon());
-    engine::PictureLibrary::Register("icon_hat_crown", CrownIcon());
-    engine::PictureLibrary::Register("icon_light_bar", LightBarIcon());
-    engine::PictureLibrary::Register("skin_camo", Camo());
-    engine::PictureLibrary::Register("flag_checker", FlagChecker());
-    engine::PictureLibrary::Register("flag_star", FlagStar());
+    for (const auto& [name, colour] : paints)
+        engine::PictureLibrary::RegisterDeferred(name, [colour] { return PaintIcon(Hex(colour)); });
+    engine::PictureLibrary::RegisterDeferred("icon_paint_camo",
+                                             [] { return TruckIcon([](int x, int y) { return CamoAt(x, y, 48); }); });
+    engine::PictureLibrary::RegisterDeferred("icon_flag_checker",
+                                             [] { return FlagIcon([](int x, int y) { return CheckerAt(x, y, 13); }); });
+    engine::PictureLibrary::RegisterDeferred("icon_flag_star", [] {
+        return FlagIcon([](int x, int y) {
+            const glm::vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+            return StarShape(p, {39, 27}, 20) < 0 ? kWhite : Hex(0x1E5BD8);
+        });
+    });
+    engine::PictureLibrary::RegisterDeferred("icon_hat_cap", CapIcon);
+    engine::PictureLibrary::RegisterDeferred("icon_hat_crown", CrownIcon);
+    engine::PictureLibrary::RegisterDeferred("icon_light_bar", LightBarIcon);
+    engine::PictureLibrary::RegisterDeferred("skin_camo", Camo);
+    engine::PictureLibrary::RegisterDeferred("flag_checker", FlagChecker);
+    engine::PictureLibrary::RegisterDeferred("flag_star", FlagStar);
 }
 
 }  // namespace game::art

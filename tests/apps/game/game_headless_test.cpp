@@ -191,3 +191,21 @@ TEST(GameHeadless, OtherScenesOpenAndAMissingSceneIsReported) {
 }
 
 }  // namespace
+
+// Headless, the program maps no window, GL or audio library: those live in the window module,
+// which only a window loads.
+TEST(GameHeadless, LoadsNoWindowGlOrAudioLibrary) {
+    testing_support::TempDir dir{"tp-headless-libs"};
+    const std::string command = "env LD_DEBUG=files LD_DEBUG_OUTPUT='" + (dir / "ld").string() + "' '" +
+                                testing_support::BuiltProgram("truckpark").string() + "' --headless --frames 2" +
+                                " --data-dir '" + (dir / "data").string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::string loaded;
+    for (const std::string& file : Listing(dir.path()))
+        if (file.rfind("ld.", 0) == 0) loaded += ReadAll(dir / file);
+    ASSERT_NE(loaded.find("libengine_core"), std::string::npos) << "the loader's record was not written";
+    for (const char* library :
+         {"libSDL2", "libepoxy", "libGL", "libEGL", "libasound", "libpulse", "libengine_render", "truckpark_window"})
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " is loaded headless";
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtx/string_cast.hpp>
 
 #include "engine/core/MathUtil.h"
@@ -81,4 +83,74 @@ TEST(Transform, LookAtAndTowardsHelpers) {
     EXPECT_NEAR(Angle(RotateTowards(from, to, 120), to), 0.0f, 0.01f);
     EXPECT_NEAR(DeltaAngle(350, 10), 20.0f, 1e-4f);
     EXPECT_NEAR(SignedAngle({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 90.0f, 1e-3f);
+}
+
+namespace {
+
+// The world pose worked out from the local poses alone, without the transform's cache.
+glm::vec3 WorldPositionOf(const Transform& t) {
+    glm::vec3 p = t.localPosition();
+    for (const Transform* up = t.parent(); up; up = up->parent())
+        p = up->localPosition() + up->localRotation() * (up->localScale() * p);
+    return p;
+}
+glm::quat WorldRotationOf(const Transform& t) {
+    return t.parent() ? glm::normalize(WorldRotationOf(*t.parent()) * t.localRotation()) : t.localRotation();
+}
+
+}  // namespace
+
+TEST(Transform, CachedWorldPoseFollowsEveryChangeAbove) {
+    World world;
+    Transform& root = world.CreateObject("root")->transform();
+    Transform& mid = world.CreateObject("mid", &root)->transform();
+    Transform& leaf = world.CreateObject("leaf", &mid)->transform();
+    Transform& other = world.CreateObject("other")->transform();
+    mid.SetLocalPosition({1, 2, 3});
+    leaf.SetLocalPosition({0, 0, 2});
+    other.SetPosition({-5, 1, 0});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"root moved",
+         [&] {
+             root.SetPosition({4, 0, -1});
+         }},
+        {"root turned",
+         [&] {
+             root.SetEulerAngles({0, 90, 0});
+         }},
+        {"root scaled",
+         [&] {
+             root.SetLocalScale({2, 2, 2});
+         }},
+        {"mid turned locally",
+         [&] {
+             mid.Rotate({10, 0, 0});
+         }},
+        {"mid moved in world space",
+         [&] {
+             mid.SetPosition({0, 7, 0});
+         }},
+        {"leaf euler angles",
+         [&] {
+             leaf.SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"mid moved under another parent", [&] { mid.SetParent(&other, true); }},
+        {"other moved",
+         [&] {
+             other.Translate({1, 0, 0}, Space::World);
+         }},
+        {"mid back to the root, local pose kept", [&] { mid.SetParent(&root, false); }},
+    };
+    for (const auto& c : changes) {
+        const std::uint64_t before = leaf.poseVersion();
+        (void)leaf.position(), (void)leaf.rotation();  // fills the cache
+        c.change();
+        EXPECT_GT(leaf.poseVersion(), before) << c.what;
+        ExpectNear(leaf.position(), WorldPositionOf(leaf));
+        EXPECT_LT(Angle(leaf.rotation(), WorldRotationOf(leaf)), 1e-3f) << c.what;
+        EXPECT_EQ(leaf.poseVersion(), leaf.poseVersion()) << "reading does not change it";
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/fx/ClipLibrary.h"
 
@@ -61,6 +62,22 @@ TEST(ClipLibraryTest, ResamplingKeepsLengthPitchAndLevel) {
     }
     const AudioClip flat = AudioClip{std::vector<float>(100, 0.25f), 8000}.Resampled(11025);
     for (float v : flat.samples) ASSERT_FLOAT_EQ(v, 0.25f);
+}
+
+TEST(ClipLibraryTest, ADeferredClipIsMadeOnceOnFirstUseAndAnEmptyOneIsRefused) {
+    int made = 0;
+    ClipLibrary::RegisterDeferred("test_deferred", [&made] {
+        ++made;
+        return AudioClip{std::vector<float>(441, 0.5f), 44100};
+    });
+    EXPECT_EQ(made, 0);
+    const auto clip = ClipLibrary::Find("test_deferred");
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->seconds(), 0.01f, 1e-6f);
+    EXPECT_EQ(ClipLibrary::Find("test_deferred"), clip);
+    EXPECT_EQ(made, 1);
+    ClipLibrary::RegisterDeferred("test_deferred_empty", [] { return AudioClip{}; });
+    EXPECT_EQ(ClipLibrary::Find("test_deferred_empty"), nullptr);
 }
 
 }  // namespace

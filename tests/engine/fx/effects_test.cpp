@@ -57,6 +57,26 @@ TEST(Particles, StopEndsEmissionAndClearRemoves) {
     EXPECT_FALSE(ps->isPlaying());
 }
 
+TEST(Particles, AWorldNothingPresentsKeepsTheCycleButMakesNoParticles) {
+    World world;
+    world.SetPresented(false);
+    auto* ps = world.CreateObject("Sparks")->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->looping = false;
+    ps->duration = 1;
+    ps->bursts = {{0, 20}};
+    ps->Play();
+    StepSeconds(world, 0.5, 0.05);
+    EXPECT_EQ(ps->particleCount(), 0u);
+    EXPECT_TRUE(ps->isEmitting()) << "the cycle runs as it would on screen";
+    StepSeconds(world, 0.6, 0.05);
+    EXPECT_FALSE(ps->isPlaying()) << "a one-shot still ends";
+    world.SetPresented(true);
+    ps->Play();
+    world.Step(0.05);
+    EXPECT_EQ(ps->particleCount(), 20u) << "drawn again once something presents the world";
+}
+
 TEST(LineRenderer, LocalPointsMoveWithTheObject) {
     World world;
     GameObject* g = world.CreateObject("Guide");

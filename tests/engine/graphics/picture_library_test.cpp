@@ -53,4 +53,25 @@ TEST(PictureLibraryTest, PixelsThatDoNotMatchTheSizeAreRefused) {
     }
 }
 
+TEST(PictureLibraryTest, ADeferredPictureIsDrawnOnceOnFirstUseAndABadDrawingIsRefused) {
+    int drawn = 0;
+    PictureLibrary::RegisterDeferred("test_deferred", [&drawn] {
+        ++drawn;
+        return Solid(2, 2, 0, 255, 0);
+    });
+    const auto names = PictureLibrary::Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "test_deferred"), names.end());
+    EXPECT_EQ(drawn, 0) << "registering draws nothing";
+    const Picture* p = PictureLibrary::Find("test_deferred");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->At(1, 1), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(PictureLibrary::Find("test_deferred"), p);
+    EXPECT_EQ(drawn, 1);
+
+    PictureLibrary::RegisterDeferred("test_deferred_bad", [] { return Picture{4, 4, {1, 2, 3}, false}; });
+    EXPECT_EQ(PictureLibrary::Find("test_deferred_bad"), nullptr);
+    ASSERT_TRUE(PictureLibrary::Register("test_deferred_bad", Solid(1, 1, 9, 9, 9)));
+    EXPECT_NE(PictureLibrary::Find("test_deferred_bad"), nullptr) << "a good picture replaces a refused one";
+}
+
 }  // namespace

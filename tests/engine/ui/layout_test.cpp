@@ -202,3 +202,19 @@ TEST(Fonts, DefaultFontDrawsInfinityAndLatin1) {
                            "b\xe2\x88"),
               "a?b?");  // malformed bytes: one '?' per bad sequence
 }
+
+TEST_F(UiFixture, AnInactivePanelChangedWhileHiddenIsLaidOutAfreshWhenShown) {
+    GameObject* panel = Element("Panel", canvas, {0, 0}, {400, 200});
+    GameObject* icon = Element("Icon", panel, {50, 0}, {100, 100});
+    Frame();
+    panel->SetActive(false);
+    Frame();
+    auto* pr = panel->GetComponent<RectTransform>();
+    pr->anchoredPosition = {300, 0};  // moved while hidden
+    Frame();
+    panel->SetActive(true);
+    Frame();
+    const Rect b = icon->GetComponent<RectTransform>()->ScreenBounds();
+    EXPECT_NEAR(b.min.x + b.size.x * 0.5f, 960 + 300 + 50, 0.01f) << "the child follows its moved parent";
+    EXPECT_EQ(ui.Raycast({960 + 350, 540}), icon);
+}
