@@ -1,6 +1,6 @@
 """The game scene and its UI (HUD, panels, screens)."""
 from gen_common import *  # noqa: F401,F403
-from gen_catalogue import catalogue
+from gen_catalogue import HEART_COUNT, catalogue
 from gen_levels import ALT_LEVEL_TEMPLATES, LEVEL_TEMPLATES
 
 
@@ -39,10 +39,10 @@ def timer():
 def hud():
     full = ((0, 0), (1, 1))
     hearts = []
-    for i in range(3):
-        x = 70 + i * 105
-        hearts.append(ui(f"Heart {i}", (0, 1), (0, 1), (0.5, 0.5), (x, -70), (90, 90), [image("heart")]))
-        hearts.append(ui(f"Empty Heart {i}", (0, 1), (0, 1), (0.5, 0.5), (x, -70), (90, 90),
+    for i in range(HEART_COUNT):
+        x = 60 + i * 84
+        hearts.append(ui(f"Heart {i}", (0, 1), (0, 1), (0.5, 0.5), (x, -70), (76, 76), [image("heart")]))
+        hearts.append(ui(f"Empty Heart {i}", (0, 1), (0, 1), (0.5, 0.5), (x, -70), (76, 76),
                          [image("heart_empty")], active=False))
     cells = []
     for i in range(5):
@@ -50,7 +50,7 @@ def hud():
                         [image("circle")], [ui("Number", (0, 0), (1, 1), size=(0, 0),
                                                comps=[text(str(i + 1), 44, "#FFFFFF")])]))
     gameplay = ui("Gameplay", *full, size=(0, 0), active=False, comps=[{"type": "StartGameOnEnable"}], children=[
-        ui("Hearts", (0, 1), (0, 1), (0, 1), (0, 0), (400, 140), children=hearts),
+        ui("Hearts", (0, 1), (0, 1), (0, 1), (0, 0), (480, 140), children=hearts),
         ui("Level Progress", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (640, 140), children=cells),
         ui("Level Text Parent", (0.5, 1), (0.5, 1), (0.5, 1), (0, -140), (800, 70), children=[
             ui("Level Text", (0, 0), (1, 1), size=(0, 0), comps=[text("PARK IN THE BAY", 40, "#FFFFFF")])]),
@@ -98,43 +98,8 @@ def hud():
         ui("Panel", (0, 0), (0, 0), (0, 0), (60, 520), (700, 120), active=False,
            comps=[image("button", "#000000AA")],
            children=[ui("Text", (0, 0), (1, 1), size=(-30, 0), comps=[text("DRAG THE WHEEL TO STEER", 46)])])])
-    complete = ui("Level Complete", *full, size=(0, 0), comps=[
-        {"type": "UILevelComplete", "panel": "Canvas/Level Complete/Panel",
-         "stars": ["Canvas/Level Complete/Panel/Card/Star 0", "Canvas/Level Complete/Panel/Card/Star 1",
-                   "Canvas/Level Complete/Panel/Card/Star 2"],
-         "collectButton": "Canvas/Level Complete/Panel/Card/Collect",
-         "ScoreBreakDown": "Canvas/Level Complete/Panel/Card/Score",
-         "rewardAmount": "Canvas/Level Complete/Panel/Card/Reward/Amount"}], children=[
-        ui("Panel", *full, size=(0, 0), active=False, comps=[image(None, "#00000088", raycast=True)], children=[
-            ui("Card", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 840), [image("button", "#FFFFFF")], [
-                ui("Title", (0.5, 1), (0.5, 1), (0.5, 1), (0, -60), (800, 110),
-                   comps=[text("LEVEL COMPLETE!", 72, "#2B2F38")]),
-                *[ui(f"Star {i}", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), ((i - 1) * 200, 160 + (20 if i == 1 else 0)),
-                     (170, 170), [image("star", "#FFC107")]) for i in range(3)],
-                ui("Score", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -15), (640, 150),
-                   comps=[text("", 36, "#2B2F38", align="MiddleLeft", bold=False)]),
-                ui("Reward", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -140), (640, 70), children=[
-                    ui("Coin", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-90, 0), (64, 64), [image("coin")]),
-                    ui("Amount", (0.5, 0.5), (0.5, 0.5), (0, 0.5), (-40, 0), (300, 70),
-                       comps=[text("", 56, "#2B2F38", align="MiddleLeft")])]),
-                ui("Bonus", (0.5, 0), (0.5, 0), (0.5, 0), (0, 190), (600, 40),
-                   [image(None, "#DDDDDD"), {"type": "Slider", "value": 0.5,
-                                             "fillRect": "Canvas/Level Complete/Panel/Card/Bonus/Fill"}],
-                   [ui("Fill", (0, 0), (0.5, 1), (0, 0.5), size=(0, 0), comps=[image(None, "#FFC107")])]),
-                button("Collect", (0.5, 0), (0.5, 0), (0, 90), (460, 130), "COLLECT",
-                       [action("Canvas/Level Complete", "UILevelComplete", "OnClickCollect")])])])])
-    fail = ui("Level Fail", *full, size=(0, 0), comps=[
-        {"type": "UIFailScreen", "panel": "Canvas/Level Fail/Panel",
-         "failText": "Canvas/Level Fail/Panel/Card/Reason",
-         "retryButton": "Canvas/Level Fail/Panel/Card/Retry"}], children=[
-        ui("Panel", *full, size=(0, 0), active=False, comps=[image(None, "#00000088", raycast=True)], children=[
-            ui("Card", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (900, 560), [image("button", "#FFFFFF")], [
-                ui("Title", (0.5, 1), (0.5, 1), (0.5, 1), (0, -40), (800, 110),
-                   comps=[text("LEVEL FAILED", 72, "#E53935")]),
-                ui("Reason", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 40), (800, 120),
-                   comps=[text("", 54, "#2B2F38")]),
-                button("Retry", (0.5, 0), (0.5, 0), (0, 100), (460, 130), "RETRY",
-                       [action("Canvas/Level Fail", "UIFailScreen", "OnClickRetry")], colour="#FF9F1C")])])])
+    complete = level_complete()
+    fail = level_fail()
     coins = ui("Coins", (1, 1), (1, 1), (1, 1), (-30, -30), (300, 90), [image("button", "#00000066")], [
         ui("Icon", (0, 0.5), (0, 0.5), (0.5, 0.5), (50, 0), (70, 70), [image("coin")]),
         ui("Coins Text", (0, 0), (1, 1), size=(-100, 0), pos=(40, 0), comps=[text("0", 50, align="MiddleCenter")]),
@@ -153,21 +118,92 @@ def hud():
             "levelStartPanel": "Canvas/Level Start", "tutorial": "Canvas/Tutorial/Panel",
             "gamePlayPanel": "Canvas/Gameplay",
             "restartButton": "Canvas/Level Fail/Panel/Card/Retry",
-            "nextLevelButton": "Canvas/Level Complete/Panel/Card/Collect",
+            "nextLevelButton": "Canvas/Level Complete/Panel/Card/Skip",
             "levelText": "Canvas/Gameplay/Level Text Parent/Level Text",
             "coinsText": "Canvas/Coins/Coins Text", "coinsUnavailableText": "Canvas/Coins/Not Enough",
-            "powerBar": "Canvas/Level Complete/Panel/Card/Bonus/Fill",
             "levelTextParent": "Canvas/Gameplay/Level Text Parent", "backGround": "Canvas/Level Complete/Panel",
-            "hearts": [f"Canvas/Gameplay/Hearts/Heart {i}" for i in range(3)],
-            "emptyHearts": [f"Canvas/Gameplay/Hearts/Empty Heart {i}" for i in range(3)],
+            "hearts": [f"Canvas/Gameplay/Hearts/Heart {i}" for i in range(HEART_COUNT)],
+            "emptyHearts": [f"Canvas/Gameplay/Hearts/Empty Heart {i}" for i in range(HEART_COUNT)],
             "levelProgressionImages": [f"Canvas/Gameplay/Level Progress/Cell {i}" for i in range(5)],
             "levelProgressionText": [f"Canvas/Gameplay/Level Progress/Cell {i}/Number" for i in range(5)],
-            "slider": "Canvas/Level Complete/Panel/Card/Bonus",
             "steeringWheelImage": "Canvas/Gameplay/Steering Wheel"}
     return node("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
                                  rect((0, 0), (1, 1), size=(0, 0)), refs,
                                  {"type": "UISteeringWheel", "steeringWheelTexture": "Canvas/Gameplay/Steering Wheel"}],
                 children=[gameplay, level_start, tutorial, coins, coin_flights, complete, fail, hit_flash])
+
+# ---------------------------------------------------------------- the result screens
+# Each screen sits on a full-screen holder with its animator ("Show", "Hide", "Idle": the panel fades, its card
+# pops); the panel is authored active so the screen collects its buttons, and the screen hides it at creation.
+# The card stretches over the canvas height less a margin: the canvas is 1080 units tall at 16:9 and about 966 at
+# 20:9, so every element is placed from the card's top (title, stars, reason), middle (score) or bottom (buttons,
+# whose heights the screens set: 315/244 for the plain collect, 415/298 for the retry) and fits both.
+CARD_WIDTH = 1000
+CARD_MARGIN = 60
+HEADER_HEIGHT = 130
+
+
+def screen_animator(holder):
+    panel, card = f"{holder}/Panel", f"{holder}/Panel/Card"
+
+    def fade(a, b, duration):
+        return {"target": panel, "property": "Alpha", "from": [a, 0, 0, 0], "to": [b, 0, 0, 0], "duration": duration}
+
+    def scale(a, b, duration, ease="Linear"):
+        return {"target": card, "property": "Scale", "from": [a, a, 1, 0], "to": [b, b, 1, 0], "duration": duration,
+                "ease": ease}
+    return {"type": "Animator", "defaultState": "Idle", "states": [
+        {"name": "Show", "tracks": [fade(0, 1, 0.2), scale(0.85, 1, 0.3, "OutBack")]},
+        {"name": "Hide", "tracks": [fade(1, 0, 0.2), scale(1, 0.9, 0.2, "InQuad")]},
+        {"name": "Idle", "tracks": [fade(1, 1, 0), scale(1, 1, 0)]}]}
+
+
+def result_panel(holder, screen, title, colour, card_children):
+    # The card is a plain panel: a stretched rounded picture would distort its corners at these sizes.
+    header = ui("Header", (0, 1), (1, 1), (0.5, 1), (0, 0), (0, HEADER_HEIGHT), [image(None, colour)], [
+        ui("Title", (0, 0), (1, 1), size=(-40, 0), comps=[text(title, 68, "#FFFFFF")])])
+    return ui(holder.split("/")[-1], (0, 0), (1, 1), size=(0, 0), comps=[screen_animator(holder), screen], children=[
+        ui("Panel", (0, 0), (1, 1), size=(0, 0),
+           comps=[image(None, "#000000A0", raycast=True), {"type": "CanvasGroup"}], children=[
+            ui("Card", (0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (CARD_WIDTH, -CARD_MARGIN),
+               [image(None, "#F4F6F8")], [header, *card_children])])])
+
+
+def level_complete():
+    holder = "Canvas/Level Complete"
+    card = f"{holder}/Panel/Card"
+    screen = {"type": "UILevelComplete", "panel": f"{holder}/Panel",
+              "RVButton": f"{card}/Collect x3", "RV_Button": f"{card}/Collect x3", "Skip_Button": f"{card}/Skip",
+              "rewardAmount": f"{card}/Total/Amount", "totalText": f"{card}/Total", "coin": f"{card}/Total/Coin",
+              "reversePrompt": f"{card}/Reverse Prompt", "ScoreBreakDown": f"{card}/Score",
+              "stars": [f"{card}/Star {i}" for i in range(3)]}
+    return result_panel(holder, screen, "LEVEL COMPLETE!", "#43A047", [
+        *[ui(f"Star {i}", (0.5, 1), (0.5, 1), (0.5, 0.5), ((i - 1) * 170, -225 + (10 if i == 1 else 0)),
+             (150, 150) if i == 1 else (130, 130), [image("star", "#B0BEC5")]) for i in range(3)],
+        ui("Reverse Prompt", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -325), (900, 50), active=False,
+           comps=[text("PARK IN REVERSE FOR THREE STARS!", 32, "#E53935")]),
+        ui("Score", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-170, 20), (560, 130),
+           comps=[text("", 36, "#2B2F38", align="MiddleLeft", bold=False)]),
+        ui("Total", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 20), (320, 110), children=[
+            ui("Coin", (0, 0.5), (0, 0.5), (0.5, 0.5), (50, 0), (90, 90), [image("coin")]),
+            ui("Amount", (0, 0), (1, 1), pos=(50, 0), size=(-100, 0), comps=[text("", 84, "#2B2F38")])]),
+        button("Collect x3", (0.5, 0), (0.5, 0), (-215, 315), (470, 130), "\u25B6 COLLECT x3",
+               [action(holder, "UILevelComplete", "OnClickCollectx3")], colour="#43A047", font=50),
+        button("Skip", (0.5, 0), (0.5, 0), (255, 315), (380, 110), "COLLECT",
+               [action(holder, "UILevelComplete", "OnClickCollect")], colour="#78909C", font=46)])
+
+
+def level_fail():
+    holder = "Canvas/Level Fail"
+    card = f"{holder}/Panel/Card"
+    screen = {"type": "UIFailScreen", "panel": f"{holder}/Panel", "failText": f"{card}/Reason",
+              "RVButton": f"{card}/Revive", "retryButton": f"{card}/Retry"}
+    return result_panel(holder, screen, "LEVEL FAILED", "#E53935", [
+        ui("Reason", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -215), (900, 110), comps=[text("", 54, "#2B2F38")]),
+        button("Revive", (0.5, 0), (0.5, 0), (0, 550), (520, 120), "\u25B6 REVIVE",
+               [action(holder, "UIFailScreen", "OnClickRevive")], colour="#43A047", font=52),
+        button("Retry", (0.5, 0), (0.5, 0), (0, 415), (460, 110), "RETRY",
+               [action(holder, "UIFailScreen", "OnClickRetry")], colour="#FF9F1C")])
 
 
 def scene():

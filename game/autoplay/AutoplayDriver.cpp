@@ -13,6 +13,8 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "engine/vehicle/PlayerInput.h"
 #include "engine/vehicle/PlayerVehicle.h"
 #include "engine/vehicle/VehicleController.h"
@@ -54,6 +56,7 @@ constexpr float kBraking = 1.0f;           // m/s² the approach to a stop is pl
 constexpr float kStopped = 0.6f;           // km/h
 constexpr float kLegEnd = 0.35f;           // metres before a leg's end counts as reached
 constexpr float kCreep = 3.0f;             // km/h, the slowest planned speed before a stop
+constexpr int kTapPointer = 41;            // the finger that taps the result screens' buttons
 
 float FlatLength(glm::vec3 v) { return std::hypot(v.x, v.z); }
 
@@ -97,6 +100,11 @@ glm::vec3 PointAlong(const std::vector<glm::vec3>& pts, float s) {
 }  // namespace
 
 void AutoplayDriver::BeginLevel(LevelManager& manager) {
+    // A tripled reward collected as its advert answered: the scene moved on before the screen was seen again.
+    if (phase_ == Phase::RunEnded && !reported_ && triedRewarded_) {
+        result_.won = true;
+        Report();
+    }
     level_ = &manager;
     truck_ = nullptr;
     vehicle_ = nullptr;
@@ -106,6 +114,8 @@ void AutoplayDriver::BeginLevel(LevelManager& manager) {
     leg_ = 0;
     segment_ = 0;
     tapped_ = touchedOnce_ = reported_ = false;
+    triedRewarded_ = triedRevive_ = false;
+    resultSince_ = -1;
     finger_ = WheelFinger{};
     stoppedSince_ = -1;
     blockedSince_ = -1;
@@ -428,30 +438,84 @@ void AutoplayDriver::ReleaseControls() {
     PlayerInput::SetBrake(0);
 }
 
+void AutoplayDriver::Report() {
+    reported_ = true;
+    phase_ = Phase::Done;
+    onLevelFinished.Raise(result_);
+}
+
 void AutoplayDriver::HandleResultScreens() {
     if (reported_) return;
     if (!collect) {
-        reported_ = true;
-        phase_ = Phase::Done;
-        onLevelFinished.Raise(result_);
+        Report();
         return;
     }
-    if (result_.won) {
-        UILevelComplete* screen = UILevelComplete::instance.get();
-        if (!screen || !screen->shown()) return;
-        reported_ = true;
-        phase_ = Phase::Done;
-        onLevelFinished.Raise(result_);
-        // The plain collect: the button a player taps.
-        if (engine::ui::Button* b = screen->collectButton.get(); !b || !b->Press()) screen->OnClickCollect();
-    } else {
-        UIFailScreen* screen = UIFailScreen::instance.get();
-        if (!screen || !screen->shown()) return;
-        reported_ = true;
-        phase_ = Phase::Done;
-        onLevelFinished.Raise(result_);
-        if (engine::ui::Button* b = screen->retryButton.get(); !b || !b->Press()) screen->OnClickRetry();
+    const double now = world().time().time;
+    if (resultSince_ < 0) resultSince_ = now;
+    if (triedRevive_ && !RunEnded()) {
+        // The revive was granted: the same run goes on.
+        ++result_.revives;
+        resultSince_ = -1;
+        phase_ = Phase::WaitingForControl;
+        return;
     }
+    if (now - resultSince_ > resultScreenTimeout) {
+        engine::Log::Warning("autoplay: level {}: the result screen took no tap for {} s", result_.level,
+                             resultScreenTimeout);
+        result_.stuck = true;
+        Report();
+        if (UIManager* ui = UIManager::instance.get()) ui->Restart();
+        return;
+    }
+    HandleLevelComplete();
+    if (!reported_) HandleFail();
+}
+
+void AutoplayDriver::HandleLevelComplete() {
+    UILevelComplete* screen = UILevelComplete::instance.get();
+    if (!screen) return;
+    if (screen->collected()) {
+        result_.won = true;
+        Report();
+        return;
+    }
+    if (!screen->isVisible() || screen->advertPending()) return;
+    result_.won = true;
+    if (watchRewarded && !triedRewarded_ && screen->RVButton && Tap(*screen->RVButton)) {
+        triedRewarded_ = true;
+        return;
+    }
+    engine::ui::Button* skip = screen->Skip_Button ? screen->Skip_Button->GetComponent<engine::ui::Button>() : nullptr;
+    if (skip && Tap(*skip)) Report();
+}
+
+void AutoplayDriver::HandleFail() {
+    UIFailScreen* screen = UIFailScreen::instance.get();
+    if (!screen || !screen->isVisible() || screen->advertPending()) return;
+    if (screen->screenState() == UIBaseScreen::ScreenState::Hiding) return;
+    result_.won = false;
+    result_.failState = screen->lastState();
+    engine::ui::Button* reviveButton = screen->RVButton.get();
+    if (revive && !triedRevive_ && reviveButton && reviveButton->gameObject().activeInHierarchy() &&
+        Tap(*reviveButton)) {
+        triedRevive_ = true;
+        return;
+    }
+    if (screen->retryButton && Tap(*screen->retryButton)) Report();
+}
+
+bool AutoplayDriver::Tap(engine::ui::Button& button) {
+    if (!button.IsInteractable()) return false;
+    engine::ui::RectTransform* rect = button.GetComponent<engine::ui::RectTransform>();
+    if (!rect) return false;
+    engine::ui::UISystem& ui = engine::ui::UISystem::Of(world());
+    ui.Refresh();
+    const glm::vec2 point = rect->ScreenBounds().center();
+    engine::GameObject* hit = ui.Raycast(point);
+    if (!hit || !hit->transform().IsChildOf(button.transform())) return false;
+    ui.ProcessPointerEvent({engine::PointerEvent::Type::Down, kTapPointer, point});
+    ui.ProcessPointerEvent({engine::PointerEvent::Type::Up, kTapPointer, point});
+    return true;
 }
 
 }  // namespace game

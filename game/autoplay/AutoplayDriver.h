@@ -4,8 +4,12 @@
 // with a virtual finger, shifts with the gear selector and works the pedals.
 // It follows the level's stored route (AutoplayRoute) in a closed loop (pure
 // pursuit about the rear axle, speed held by the pedals), parks, and once the
-// run has ended collects the reward (or retries) on the result screen, so
-// the stored level advances exactly as it does for a player.
+// run has ended works the result screen by tapping its buttons where a
+// player's finger would land (a button not yet popped in takes no tap): it
+// takes the tripled reward when a rewarded advert is offered (once), else
+// the plain collect once that button has appeared; on the fail screen it
+// revives when an advert is offered (once per run, then drives on), else
+// retries. So the stored level advances exactly as it does for a player.
 //
 // With a trailer, a reverse leg of the route is the path of the trailer's
 // axle: a hinged trailer is backed up by steering on the hitch angle
@@ -36,6 +40,10 @@ namespace engine::vehicle {
 class VehicleController;
 }
 
+namespace engine::ui {
+class Button;
+}
+
 namespace game {
 
 class LevelManager;
@@ -48,6 +56,7 @@ struct AutoplayResult {
     LevelFailState failState = LevelFailState::NoLives;
     bool stuck = false;  // the run did not end within the driver's time limit
     float seconds = 0;   // game time from the scene load to the end of the run
+    int revives = 0;     // revives granted during the attempt
 };
 
 class AutoplayDriver : public engine::Component {
@@ -64,6 +73,12 @@ public:
     bool drive = true;
     // Off: the result screen is left alone.
     bool collect = true;
+    // Tap the tripled reward when a rewarded advert is offered for it.
+    bool watchRewarded = true;
+    // Tap the revive when a rewarded advert is offered for it.
+    bool revive = true;
+    // A result screen that takes no tap for this long (game seconds) is reported as stuck and the level restarted.
+    float resultScreenTimeout = 60;
     // A run still going after this long (game seconds) is reported as stuck and restarted.
     float stuckAfter = 240;
 
@@ -94,6 +109,12 @@ private:
     void Drive(engine::vehicle::VehicleController& vehicle, UISteeringWheel& wheel);
     void EndRun(TruckEvents& truck);
     void HandleResultScreens();
+    void HandleLevelComplete();
+    void HandleFail();
+    void Report();
+    // A tap (press and release) at the middle of the button, through the UI's hit testing;
+    // false when the button is not interactable or something else is on top there.
+    bool Tap(engine::ui::Button& button);
     void ReleaseControls();
     void Shift(int gear);
     float RearAxleZ(engine::vehicle::VehicleController& vehicle) const;
@@ -114,6 +135,9 @@ private:
     bool tapped_ = false;
     bool touchedOnce_ = false;
     bool reported_ = false;
+    bool triedRewarded_ = false;  // the tripled reward was asked for on this screen
+    bool triedRevive_ = false;    // a revive was asked for in this run
+    double resultSince_ = -1;     // game time the run ended
     AutoplayResult result_;
     WheelFinger finger_;
 };

@@ -7,10 +7,12 @@
 #include "framework/utility/CInvoker.h"
 #include "game/level/GameTimerUI.h"
 #include "game/level/LevelManager.h"
+#include "game/level/PlayerReferences.h"
 #include "game/level/UIFirstTimeUserExperience.h"
 #include "game/level/UIRefs.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
+#include "game/vehicle/TruckEvents.h"
 #include "game/vehicle/UIReverseParkingOnlyWarining.h"
 #include "game/vehicle/UiReverseFTUE.h"
 #include "game/world/C_HapticTouch.h"
@@ -85,12 +87,37 @@ void UIManager::HideHints() {
     for (GameTimerUI* timer : world().FindObjectsOfType<GameTimerUI>(true)) timer->HidePrompt();
 }
 
+int UIManager::VehicleHealth() {
+    PlayerReferences* player = PlayerReferences::instance.get();
+    if (!player) return -1;
+    if (!vehicleEvents_ || &vehicleEvents_->vehicleRoot() != &player->transform().root().gameObject())
+        vehicleEvents_ = player->transform().root().gameObject().GetComponentInChildren<TruckEvents>(true);
+    // The health the vehicle started the run (or its revive, or a purchase) with: the hearts a run
+    // that ended on its last heart shows again for the next start.
+    if (TruckEvents* events = vehicleEvents_.get(); events && events->playerStartHealth > 0)
+        return events->playerStartHealth;
+    return player->playerHealth;
+}
+
 void UIManager::SetPlayerHearts() {
     currentUIHeartIndex = 0;
     UIRefs* r = refs();
     if (!r) return;
-    for (const auto& heart : r->hearts) SetShown(heart, true);
+    const int health = VehicleHealth();
+    heartsLaidOutFor_ = health;
+    // Without a vehicle every icon is a heart.
+    const size_t full = health < 0 ? r->hearts.size() : static_cast<size_t>(health);
+    for (size_t i = 0; i < r->hearts.size(); ++i) SetShown(r->hearts[i], i < full);
     for (const auto& empty : r->emptyHearts) SetShown(empty, false);
+    if (full > r->hearts.size())
+        engine::Log::Warning("UIManager: the vehicle has {} health but the HUD only {} heart icons", full,
+                             r->hearts.size());
+}
+
+void UIManager::LateUpdate() {
+    // Health bought or restored by a revive after the icons were laid out: lay them out again.
+    if (heartsLaidOutFor_ == kHeartsNotLaidOut) return;
+    if (const int health = VehicleHealth(); health >= 0 && health != heartsLaidOutFor_) SetPlayerHearts();
 }
 
 void UIManager::LoseHealth() {

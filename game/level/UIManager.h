@@ -12,6 +12,7 @@
 
 namespace game {
 
+class TruckEvents;
 class UIRefs;
 
 class UIManager : public engine::Component {
@@ -32,6 +33,7 @@ public:
 
     void PlayGame();
     void StartGame(bool valueToSet);
+    // As many full heart icons as the vehicle has health, none emptied.
     void SetPlayerHearts();
     void LoseHealth();
     void LevelComplete();
@@ -44,13 +46,19 @@ public:
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
 
 private:
+    static constexpr int kHeartsNotLaidOut = -2;
+    // The player vehicle's health for the heart icons, or -1 without a vehicle.
+    int VehicleHealth();
     UIRefs* refs();
     engine::Routine ShowAfterWait(engine::Ref<engine::GameObject> objectToShow);
     // The tutorial, the reverse hints and the timer's prompt, which must not outlive the run they explain.
     void HideHints();
     bool runStarted_ = false;
+    int heartsLaidOutFor_ = kHeartsNotLaidOut;
+    engine::Ref<TruckEvents> vehicleEvents_;
 };
 
 }  // namespace game

@@ -1,10 +1,21 @@
 #include "game/screens/UIFailScreen.h"
 
+#include <glm/glm.hpp>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/ui/ComponentAction.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/vehicle/PlayerVehicle.h"
+#include "engine/vehicle/VehicleController.h"
+#include "framework/utility/CInvoker.h"
+#include "game/economy/BuyHealth.h"
+#include "game/level/PlayerReferences.h"
 #include "game/level/UIManager.h"
+#include "sdk/ads/Ads.h"
+#include "sdk/core/ABTestManager.h"
 
 namespace game {
 
@@ -12,13 +23,18 @@ engine::Ref<UIFailScreen> UIFailScreen::instance;
 
 namespace {
 const bool registered = engine::RegisterComponent<UIFailScreen>("UIFailScreen")
-                            .Field("panel", &UIFailScreen::panel)
+                            .Inherits<UIBaseScreen>()
                             .Field("RVButton", &UIFailScreen::RVButton)
                             .Field("retryButton", &UIFailScreen::retryButton)
                             .Field("failText", &UIFailScreen::failText)
                             .Done();
-const bool actions = engine::ui::RegisterAction<UIFailScreen>("Show", &UIFailScreen::Show) &&
+const bool actions = engine::ui::RegisterAction<UIFailScreen>("OnClickRevive", &UIFailScreen::OnClickRevive) &&
                      engine::ui::RegisterAction<UIFailScreen>("OnClickRetry", &UIFailScreen::OnClickRetry);
+
+using SDKManager::Ads;
+using SDKManager::AdVariant;
+
+constexpr const char* kNoBuyHealth = "BuyHealth is not found, is the object active and in the scene?";
 }  // namespace
 
 std::string_view UIFailScreen::FailText(LevelFailState state) {
@@ -35,36 +51,115 @@ std::string_view UIFailScreen::FailText(LevelFailState state) {
 
 void UIFailScreen::Awake() {
     instance = this;
-    if (panel && panel.get() != &gameObject()) panel->SetActive(false);
-    const engine::Ref<UIFailScreen> self(this);
-    if (retryButton)
-        retryButton->onClick.AddListener([self] {
-            if (self) self->OnClickRetry();
-        });
+    UIBaseScreen::Awake();
 }
 
-engine::GameObject* UIFailScreen::Panel() { return panel ? panel.get() : &gameObject(); }
-
 void UIFailScreen::Show() {
-    Panel()->SetActive(true);
-    shown_ = true;
+    UIBaseScreen::Show();
     retried_ = false;
+    advertPending_ = false;
+    if (!BuyHealth::instance) engine::Log::Error("{}", kNoBuyHealth);
 }
 
 void UIFailScreen::Show_WithText(LevelFailState state) {
     Show();
+    lastState_ = state;
     if (failText) failText->SetText(std::string(FailText(state)));
     // No revive after a fall off the map.
-    if (state == LevelFailState::FellOffMap && RVButton) RVButton->gameObject().SetActive(false);
+    if (RVButton) RVButton->gameObject().SetActive(state != LevelFailState::FellOffMap);
+    PlaceRetryButton();
+    GetRV();
+}
+
+void UIFailScreen::PlaceRetryButton() {
+    engine::ui::RectTransform* rect = retryButton ? retryButton->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!rect) return;
+    rect->anchoredPosition.y =
+        Zentari::HyperCasual::ABTestManager::useAlternateButtonPlacements ? kAlternateRetryY : kRetryY;
+}
+
+void UIFailScreen::GetRV() {
+    const bool available = Ads::IsRewardedAvailable(AdVariant::RV_REVIVE, "");
+    if (RVButton) RVButton->SetInteractable(available);
+    if (available || rvPollPending_) return;
+    // One poll at a time, however often a show or a refused advert asks; dropped with the screen.
+    rvPollPending_ = true;
+    Talvex::CInvoker::InvokeDelayed(
+        this,
+        [this] {
+            rvPollPending_ = false;
+            GetRV();
+        },
+        1.0f);
+}
+
+bool UIFailScreen::AnswerWanted(std::uint64_t serial) const {
+    return !retried_ && serial == showSerial() && isVisible() && screenState() != ScreenState::Hiding;
+}
+
+void UIFailScreen::OnClickRevive() {
+    if (!BuyHealth::instance) {
+        engine::Log::Error("{}", kNoBuyHealth);
+        if (RVButton) RVButton->SetInteractable(false);
+        return;
+    }
+    const engine::Ref<UIFailScreen> self(this);
+    const std::uint64_t serial = showSerial();
+    advertPending_ = true;
+    Ads::ShowRewarded(AdVariant::RV_REVIVE,
+                      [self, serial](bool watched) {
+                          UIFailScreen* screen = self.get();
+                          if (!screen) return;
+                          if (serial == screen->showSerial()) screen->advertPending_ = false;
+                          if (!screen->AnswerWanted(serial)) return;
+                          if (!watched) {
+                              screen->GetRV();
+                              return;
+                          }
+                          BuyHealth* buy = BuyHealth::instance.get();
+                          if (!buy) {
+                              engine::Log::Error("{}", kNoBuyHealth);
+                              return;
+                          }
+                          buy->ResetPlayerHealth();
+                          if (PlayerReferences* refs = PlayerReferences::instance.get())
+                              refs->GameTimer = PlayerReferences::kNoTimeLimit;
+                          screen->OnRevive();
+                          screen->Hide();
+                      },
+                      "", {});
+}
+
+void UIFailScreen::OnRevive() {
+    engine::vehicle::VehicleController* vehicle = engine::vehicle::PlayerVehicle::Active();
+    if (!vehicle) {
+        engine::Log::Warning("UIFailScreen: no active player vehicle; no obstacles cleared");
+        return;
+    }
+    const glm::vec3 centre = vehicle->transform().position();
+    for (engine::GameObject* hazard : world().FindGameObjectsWithTag("EnvironmentHitable"))
+        if (glm::distance(hazard->transform().position(), centre) < kClearRadius) hazard->SetActive(false);
+}
+
+void UIFailScreen::RestartLevel() {
+    if (UIManager* ui = UIManager::instance.get())
+        ui->Restart();
+    else
+        engine::Log::Error("UIFailScreen: no UIManager in the scene");
 }
 
 void UIFailScreen::OnClickRetry() {
     if (retried_) return;
     retried_ = true;
-    if (UIManager* ui = UIManager::instance.get())
-        ui->Restart();
-    else
-        engine::Log::Error("UIFailScreen: no UIManager in the scene");
+    if (!Ads::IsInterstitialAvailable(AdVariant::I_RETRY, "")) {
+        RestartLevel();
+        return;
+    }
+    const engine::Ref<UIFailScreen> self(this);
+    Ads::ShowInterstitial(AdVariant::I_RETRY, [self] {
+        // The scene may have moved on while the advert played.
+        if (self) RestartLevel();
+    });
 }
 
 }  // namespace game

@@ -1,41 +1,62 @@
 #pragma once
-// The fail screen, in its first form: names the reason and offers the retry,
-// which restarts the level with the stored index unchanged. The revive for a
-// rewarded advert comes with the full screen.
+// The fail screen: names the reason the run was lost, offers a revive for a
+// rewarded advert (not after a fall off the map) and a retry, which shows an
+// interstitial first when one is available and then restarts the level with
+// the stored index unchanged.
+//
+// The revive restarts play through BuyHealth (the engine runs again and the
+// run can end once more), lifts the level's time limit, clears the obstacles
+// round the vehicle and hides the screen. An advert answer that comes after
+// the screen was hidden, shown again or retried, or after the scene was
+// reloaded, does nothing.
+#include <cstdint>
 #include <string_view>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/level/LevelFailState.h"
+#include "game/screens/UIBaseScreen.h"
 
 namespace game {
 
-class UIFailScreen : public engine::Component {
+class UIFailScreen : public UIBaseScreen {
 public:
     using LevelFailState = game::LevelFailState;
     static engine::Ref<UIFailScreen> instance;
 
-    engine::Ref<engine::GameObject> panel;  // the screen's panel; its own object when not set
     engine::Ref<engine::ui::Button> RVButton;
     engine::Ref<engine::ui::Button> retryButton;
     engine::Ref<engine::ui::Text> failText;
 
+    static constexpr float kClearRadius = 15;
+    static constexpr float kRetryY = 415;
+    static constexpr float kAlternateRetryY = 298;
+
     static std::string_view FailText(LevelFailState state);
 
-    void Show();
+    using UIBaseScreen::Show;
+    void Show() override;
     void Show_WithText(LevelFailState state);
+    void OnClickRevive();
     void OnClickRetry();
+    // Turns off every hazard ("EnvironmentHitable") closer than kClearRadius to the player's vehicle.
+    void OnRevive();
+    void GetRV();
 
-    bool shown() const { return shown_; }
+    LevelFailState lastState() const { return lastState_; }
+    // A rewarded advert asked for on this show has not answered yet.
+    bool advertPending() const { return advertPending_; }
 
     void Awake() override;
 
 private:
-    engine::GameObject* Panel();
-    bool shown_ = false;
+    void PlaceRetryButton();
+    bool AnswerWanted(std::uint64_t serial) const;
+    static void RestartLevel();
+
+    LevelFailState lastState_ = LevelFailState::NoLives;
     bool retried_ = false;
+    bool rvPollPending_ = false;
+    bool advertPending_ = false;
 };
 
 }  // namespace game

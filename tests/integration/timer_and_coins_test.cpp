@@ -94,7 +94,7 @@ TEST_F(CoinsOnTheCourse, DrivingThroughCoinsCountsEachOnceAndTheWinAddsItsScore)
     ASSERT_TRUE(RunUntil(
         [&] {
             for (const auto& picture : fx->coinImages) flew |= picture && picture->activeSelf();
-            return game::UILevelComplete::instance && game::UILevelComplete::instance->shown();
+            return game::UILevelComplete::instance && game::UILevelComplete::instance->sequenceDone();
         },
         60));
     EXPECT_TRUE(flew) << "the pickups' coins fly to the counter";

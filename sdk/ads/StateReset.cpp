@@ -1,0 +1,15 @@
+// The ads facade's process-wide values, put back when a run starts and ends.
+#include "engine/core/ProcessState.h"
+#include "sdk/ads/Ads.h"
+
+namespace SDKManager {
+namespace {
+
+const engine::ProcessState::Entry kReset{"sdk.ads", [] {
+                                             Ads::ResetScript();
+                                             Ads::timeFromLastInterstitial = 0;
+                                             Ads::isWatchingAd = false;
+                                         }};
+
+}  // namespace
+}  // namespace SDKManager
