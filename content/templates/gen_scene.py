@@ -257,6 +257,9 @@ def scene():
                             "levelFailAudio": "fail", "coinCollectionEffect": "coin", "buttonPressAudio": "button"}]),
         node("Sound Control", comps=[{"type": "SoundControl", "listener": "Main Camera"}]),
         node("Keyboard", comps=[{"type": "KeyboardDriving"}]),
+        # The publisher SDK: it keeps its object across level reloads (the copy each reload builds removes
+        # itself).
+        node("SDKManager", comps=[{"type": "SDKManager"}]),
         *catalogue(),
         hud(),
     ]

@@ -2,9 +2,12 @@
 
 #include <imgui.h>
 
+#include "engine/ui/DevPanel.h"
+
 namespace engine {
 
 void DevOverlay::Draw(const FrameFigures& f) {
+    DrawDevPanels();
     if (!visible) return;
     ImGui::SetNextWindowPos(ImVec2(12, 12), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.75f);
@@ -29,6 +32,25 @@ void DevOverlay::Draw(const FrameFigures& f) {
         if (ImGui::Begin(p.title.c_str())) p.draw();
         ImGui::End();
     }
+}
+
+void DevOverlay::DrawDevPanels() {
+    // Actions run after drawing: one may add or remove panels.
+    std::function<void()> pressed;
+    for (const auto& panel : DevPanels::All()) {
+        if (!panel->visible) continue;
+        ImGui::PushID(panel.get());
+        ImGui::SetNextWindowPos(ImVec2(12, 220), ImGuiCond_FirstUseEver);
+        if (ImGui::Begin(panel->title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+            for (const std::string& line : panel->lines) ImGui::TextUnformatted(line.c_str());
+            if (!panel->lines.empty() && !panel->buttons.empty()) ImGui::Separator();
+            for (const DevPanelButton& b : panel->buttons)
+                if (ImGui::Button(b.label.c_str()) && b.onClick) pressed = b.onClick;
+        }
+        ImGui::End();
+        ImGui::PopID();
+    }
+    if (pressed) pressed();
 }
 
 }  // namespace engine

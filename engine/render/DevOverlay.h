@@ -1,7 +1,8 @@
 #pragma once
 // The developer overlay (F1): frame figures, draw calls, the physics step
 // time and a status text the game sets (current level, run state). Extra
-// panels are callbacks that draw with Dear ImGui (only programs may add them).
+// panels are callbacks that draw with Dear ImGui (only programs may add them). The headless
+// developer panels of engine/ui (DevPanel.h) are drawn whenever they are visible, F1 or not.
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ private:
         std::string title;
         std::function<void()> draw;
     };
+    void DrawDevPanels();
+
     std::vector<Panel> panels_;
 };
 

@@ -2,11 +2,10 @@
 
 #include <mutex>
 
-#include <fmt/format.h>
-
 #include "engine/core/ProcessState.h"
 #include "engine/core/SettingsStore.h"
-#include "framework/logging/Log.h"
+#include "platform/GameAnalyticsSdk.h"
+#include "sdk/core/Analytics.h"
 
 namespace Zentari::HyperCasual {
 namespace {
@@ -57,16 +56,23 @@ void AnalyticsManager::LogLevelEvent(const char* status, const char* state, std:
     e.progression01 = "World1";
     e.progression02 =
         "Level" + std::to_string(static_cast<long long>(level) + 1);  // a hand-edited INT_MAX must not overflow
-    std::lock_guard lock(State().mutex);
-    e.parameters["Level_"] = std::to_string(level);
-    e.parameters["State_"] = state;
-    e.parameters["Controls_"] = State().controls;
-    if (!failStateName.empty()) e.parameters["FailState_"] = std::string(failStateName);
-    Talvex::Log::Info(fmt::format("analytics: {} {} {} Level_Played Level_={} State_={} Controls_={}{}{}",
-                                  e.progressionStatus, e.progression01, e.progression02, level, state, State().controls,
-                                  failStateName.empty() ? "" : " FailState_=", failStateName));
-    if (State().events.size() >= kMaxRecorded) State().events.erase(State().events.begin());
-    State().events.push_back(std::move(e));
+    {
+        std::lock_guard lock(State().mutex);
+        e.parameters["Level_"] = std::to_string(level);
+        e.parameters["State_"] = state;
+        e.parameters["Controls_"] = State().controls;
+        if (!failStateName.empty()) e.parameters["FailState_"] = std::string(failStateName);
+        if (State().events.size() >= kMaxRecorded) State().events.erase(State().events.begin());
+        State().events.push_back(e);
+    }
+    const auto progression = e.progressionStatus == "Start" ? platform::GameAnalyticsSdk::ProgressionStatus::Start
+                             : e.progressionStatus == "Complete"
+                                 ? platform::GameAnalyticsSdk::ProgressionStatus::Complete
+                                 : platform::GameAnalyticsSdk::ProgressionStatus::Fail;
+    platform::GameAnalyticsSdk::NewProgressionEvent(progression, e.progression01, e.progression02);
+    Talvex::Firebase::AnalyticsParameters parameters;
+    for (auto& [key, value] : e.parameters) parameters.emplace(key, value);
+    ::SDKManager::Analytics::TrackEvent(e.name, std::move(parameters));
 }
 
 }  // namespace Zentari::HyperCasual

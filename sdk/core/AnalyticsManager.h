@@ -1,7 +1,8 @@
 #pragma once
-// Level events for the analytics services. For now each event is written to
-// the engine log and kept in memory; the services that send them come later,
-// behind these same calls.
+// Level events for the analytics services: each goes to the game-analytics SDK
+// as a progression event and to the analytics service as "Level_Played"
+// (Analytics::TrackEvent), and the newest are kept in memory for tests and
+// tools.
 //
 // Every event carries the stored level index ("Level" in the settings store)
 // and the name of the game's current control type.
