@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/ComponentAction.h"
+#include "framework/utility/CInvoker.h"
+#include "sdk/ads/Ads.h"
 
 namespace game {
 namespace {
@@ -111,6 +113,21 @@ void UIBaseScreen::OnHideAnimationFinished() {
     Panel()->SetActive(false);
     state_ = ScreenState::Hidden;
     if (Callback callback = std::exchange(hideCallback, nullptr)) callback();
+}
+
+void UIBaseScreen::PollRewarded(SDKManager::AdVariant variant, engine::ui::Button* button,
+                                std::function<void()> recheck) {
+    const bool available = SDKManager::Ads::IsRewardedAvailable(variant, "");
+    if (button) button->SetInteractable(available);
+    if (available || rewardedPollPending_) return;
+    rewardedPollPending_ = true;
+    Talvex::CInvoker::InvokeDelayed(
+        this,
+        [this, recheck = std::move(recheck)] {
+            rewardedPollPending_ = false;
+            recheck();
+        },
+        1.0f);
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "sdk/ads/AdVariant.h"
 
 namespace game {
 
@@ -63,6 +64,10 @@ public:
 
 protected:
     engine::GameObject* Panel() const;
+    // Makes `button` interactable when a rewarded advert of `variant` can be shown now; otherwise runs
+    // `recheck` again in 1 s. One poll at a time, however often a show or a refused advert asks; it is
+    // dropped with the screen.
+    void PollRewarded(SDKManager::AdVariant variant, engine::ui::Button* button, std::function<void()> recheck);
 
 private:
     // Plays a state from its start; false when there is no animator or no such state.
@@ -70,6 +75,7 @@ private:
     void OnAnimationEnded(const std::string& state);
     ScreenState state_ = ScreenState::Hidden;
     std::uint64_t showSerial_ = 0;
+    bool rewardedPollPending_ = false;
 };
 
 }  // namespace game

@@ -79,18 +79,7 @@ void UIFailScreen::PlaceRetryButton() {
 }
 
 void UIFailScreen::GetRV() {
-    const bool available = Ads::IsRewardedAvailable(AdVariant::RV_REVIVE, "");
-    if (RVButton) RVButton->SetInteractable(available);
-    if (available || rvPollPending_) return;
-    // One poll at a time, however often a show or a refused advert asks; dropped with the screen.
-    rvPollPending_ = true;
-    Talvex::CInvoker::InvokeDelayed(
-        this,
-        [this] {
-            rvPollPending_ = false;
-            GetRV();
-        },
-        1.0f);
+    PollRewarded(AdVariant::RV_REVIVE, RVButton.get(), [this] { GetRV(); });
 }
 
 bool UIFailScreen::AnswerWanted(std::uint64_t serial) const {

@@ -55,7 +55,6 @@ private:
 
     LevelFailState lastState_ = LevelFailState::NoLives;
     bool retried_ = false;
-    bool rvPollPending_ = false;
     bool advertPending_ = false;
 };
 

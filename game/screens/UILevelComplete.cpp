@@ -117,18 +117,7 @@ int UILevelComplete::GetStars() {
 }
 
 void UILevelComplete::GetRV() {
-    const bool available = Ads::IsRewardedAvailable(AdVariant::RV_COLLECT_X3, "");
-    if (RVButton) RVButton->SetInteractable(available);
-    if (available || rvPollPending_) return;
-    // One poll at a time, however often a show or a refused advert asks; dropped with the screen.
-    rvPollPending_ = true;
-    Talvex::CInvoker::InvokeDelayed(
-        this,
-        [this] {
-            rvPollPending_ = false;
-            GetRV();
-        },
-        1.0f);
+    PollRewarded(AdVariant::RV_COLLECT_X3, RVButton.get(), [this] { GetRV(); });
 }
 
 engine::Routine UILevelComplete::ShowScoreBreakDown() {

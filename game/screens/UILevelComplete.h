@@ -89,7 +89,6 @@ private:
     int starCount_ = 0;
     bool collected_ = false;
     bool sequenceDone_ = false;
-    bool rvPollPending_ = false;
     bool advertPending_ = false;
 };
 
