@@ -258,8 +258,9 @@ def scene():
         node("Sound Control", comps=[{"type": "SoundControl", "listener": "Main Camera"}]),
         node("Keyboard", comps=[{"type": "KeyboardDriving"}]),
         # The publisher SDK: it keeps its object across level reloads (the copy each reload builds removes
-        # itself).
+        # itself); the A/B switches are read once the remote parameters are ready.
         node("SDKManager", comps=[{"type": "SDKManager"}]),
+        node("ABTestManager", comps=[{"type": "ABTestManager"}]),
         *catalogue(),
         hud(),
     ]

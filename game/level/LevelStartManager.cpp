@@ -49,6 +49,8 @@ void LevelStartManager::Start() {
             cam->transform().SetPositionAndRotation(pose.position(), pose.rotation());
         } else {
             cam->setTarget(ship.get());
+            // Nothing flies the camera in: it is on the vehicle from the first frame.
+            if (!ship) cam->SnapToView();
         }
     }
     ApplyBonusTimer();

@@ -64,6 +64,7 @@ void CameraFollow::setTarget(engine::GameObject* t) {
     // With no t the player's vehicle is followed (an articulated one by the tractor of its active rig);
     // one that is not spawned yet is picked up once it is.
     followPlayerVehicle_ = !t;
+    if (!dynamicThisLevel_) dynamicThisLevel_ = DynamicVariant();
     if (!t)
         if (const TrailerSwitcher* switcher = world().FindObjectOfType<TrailerSwitcher>())
             t = switcher->StartCamTarget();
@@ -73,7 +74,7 @@ void CameraFollow::setTarget(engine::GameObject* t) {
 }
 
 CameraFollow::View CameraFollow::ComputeView(glm::vec3 targetPosition, const glm::vec3& cameraForward) const {
-    const bool dynamic = DynamicVariant();
+    const bool dynamic = dynamicThisLevel_.value_or(DynamicVariant());
     // Without a bay the vehicle counts as far from it.
     const engine::GameObject* bay = targetDestination.get();
     const glm::vec3 bayPosition = bay ? bay->transform().position() : targetPosition;
@@ -112,6 +113,21 @@ void CameraFollow::RefreshInstant(glm::vec3 targetPosition) {
     velocity = glm::vec3(0);
 }
 
+void CameraFollow::SnapToView() {
+    if (!target && followPlayerVehicle_) target = PlayerVehicleObject();
+    if (!target) {
+        snapPending_ = true;
+        return;
+    }
+    snapPending_ = false;
+    engine::Transform& t = transform();
+    const glm::vec3 targetPosition = target->transform().position();
+    const View view = ComputeView(targetPosition, t.forward());
+    t.SetPosition(targetPosition + view.offset);
+    if (glm::distance(view.lookPoint, t.position()) > 1e-6f) t.LookAt(view.lookPoint);
+    velocity = glm::vec3(0);
+}
+
 void CameraFollow::SetOverrideTarget(engine::GameObject* t, std::optional<glm::vec3> newOffset,
                                      std::optional<glm::vec3> newLookOffset) {
     // A second override keeps the state saved by the first, so a cancel returns to the real target.
@@ -147,7 +163,10 @@ engine::Routine CameraFollow::WaitThenSetTarget() {
 void CameraFollow::Follow() {
     if (!target && followPlayerVehicle_) target = PlayerVehicleObject();
     if (!target || !PlayerReferences::instance) return;
-    Refresh(target->transform().position());
+    if (snapPending_)
+        SnapToView();
+    else
+        Refresh(target->transform().position());
 }
 
 void CameraFollow::Update() {

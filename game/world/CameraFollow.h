@@ -55,6 +55,10 @@ public:
     void Refresh(glm::vec3 targetPosition);
     // Jumps to targetPosition + offset, looking at targetPosition + lookOffset.
     void RefreshInstant(glm::vec3 targetPosition);
+    // Puts the camera on its follow view of the target at once, so its place and its look agree from the
+    // first frame of a level whose intro does not fly the camera in; with no vehicle yet, on the first
+    // follow step that has one.
+    void SnapToView();
     // Follows another object for a while; an offset given replaces the current one.
     void SetOverrideTarget(engine::GameObject* t, std::optional<glm::vec3> newOffset = std::nullopt,
                            std::optional<glm::vec3> newLookOffset = std::nullopt);
@@ -68,6 +72,8 @@ public:
         glm::vec3 lookPoint;  // the point the camera looks at
     };
     View ComputeView(glm::vec3 targetPosition, const glm::vec3& cameraForward) const;
+    // The A/B switch as it stands now. A level keeps the variant its camera started with, so a switch
+    // read a moment after the level began does not swing the view away from the vehicle.
     static bool DynamicVariant();
 
     void Awake() override;
@@ -80,6 +86,8 @@ private:
     engine::Routine WaitThenSetTarget();
 
     bool followPlayerVehicle_ = false;
+    std::optional<bool> dynamicThisLevel_;
+    bool snapPending_ = false;
 };
 
 }  // namespace game

@@ -102,6 +102,28 @@ TEST_F(CameraFollowTest, OverheadViewFollowsTheBaysHeadingAndTheTractorZoomsIn) 
     ExpectNear(follow->ComputeView({0, 0, 0}, {0, 0, 1}).offset, {0, 10, -20}, 1e-4f, "tractor, fixed");
 }
 
+// Remote switches often arrive a moment after a level has started: the level keeps the view its camera
+// began with.
+TEST_F(CameraFollowTest, ALevelKeepsTheVariantItsCameraStartedWith) {
+    ABTestManager::useDynamicCamera = false;
+    follow->setTarget(vehicle);
+    ABTestManager::useDynamicCamera = true;
+    follow->setTarget(vehicle);
+    ExpectNear(follow->ComputeView({0, 0, 0}, {0, 0, 1}).offset, {0, 10, -20}, 1e-4f, "switch read mid-level");
+}
+
+// Snapped onto the dynamic view, the camera is where it aims to be and looks where it aims to look.
+TEST_F(CameraFollowTest, ASnapPutsTheCameraOnItsViewAtOnce) {
+    ABTestManager::useDynamicCamera = true;
+    vehicle->transform().SetPosition({0, 0, 80});
+    follow->setTarget(vehicle);
+    follow->SnapToView();
+    const glm::vec3 pos = camera->transform().position();
+    ExpectNear(pos, glm::vec3(0, 0, 80) + glm::vec3(0, 15.5f, -25), 1e-4f, "camera position");
+    const glm::vec3 towardsLook = glm::normalize(glm::vec3(0, -13.5f, 40) - pos);
+    EXPECT_GT(glm::dot(camera->transform().forward(), towardsLook), 0.9999f);
+}
+
 TEST_F(CameraFollowTest, FollowingConvergesOnTheGoalAndLooksAtTheLookPoint) {
     ABTestManager::useDynamicCamera = true;
     vehicle->transform().SetPosition({0, 0, 80});
