@@ -1,8 +1,9 @@
 // Headless autoplay of the game: how much faster than real time the six
 // levels play, and what a physics step of level 4 costs (the whole frame's
-// work per step, and the physics layer alone) next to a bare Bullet world
-// holding the same bodies, casting its wheel rays with the same exact box
-// test, and stepped the same number of times right after the game's run.
+// work per step while the level is played, the physics layer alone, and the
+// whole attempt with its screens, saving and reload) next to a bare Bullet
+// world holding the same bodies, casting its wheel rays with the same exact
+// box test, and stepped the same number of times right after the game's run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/vehicle/TruckEvents.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 double g_simPerReal = 0;
 double g_level4GameUs = 0, g_level4LayerUs = 0, g_level4BareUs = 0, g_level4Ratio = 0, g_level4LayerRatio = 0;
+double g_level4AttemptUs = 0, g_level4AttemptBareUs = 0, g_level4AttemptRatio = 0;
 int g_won = 0;
 
 // Timings on a shared machine wander; the median of several runs does not.
@@ -158,10 +161,13 @@ double BareSeconds(const std::vector<StaticBox>& boxes, std::uint64_t steps) {
     return seconds;
 }
 
-// Each iteration is one pair: the game's level, then the bare world for the
-// same steps right after it, so both see the same machine load.
+// Each iteration is one pair: the game's level, then the bare world for the same steps right after
+// it, so both see the same machine load. A step of the game is timed while the level is played:
+// from the moment the player has control to the run's end (the win). The whole attempt (the intro,
+// the result screen, writing the progress and reloading the scene) is timed as well and printed
+// beside it against the bare world stepped as often.
 void BM_Level4SimulatedSecond(benchmark::State& state) {
-    std::vector<double> gameUs, layerUs, bareUs, ratios, layerRatios;
+    std::vector<double> gameUs, layerUs, bareUs, ratios, layerRatios, attemptUs, attemptBareUs, attemptRatios;
     for (auto _ : state) {
         bench_game::GameBenchRun run(3);
         run.Step();
@@ -172,14 +178,22 @@ void BM_Level4SimulatedSecond(benchmark::State& state) {
         state.counters["game_colliders"] = census.colliders;
         state.counters["game_wheels"] = census.wheels;
         engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(run.world());
+        const std::uint64_t attemptSteps0 = physics.stepCount();
+        const auto attempt0 = Clock::now();
+        const double limit = run.world().time().time + 60;
+        while (!game::TruckEvents::InPlay && run.world().time().time < limit) run.Step();
         const std::uint64_t steps0 = physics.stepCount();
         const double physics0 = run.physicsSeconds();
         const auto t0 = Clock::now();
-        run.PlayLevels(1);
+        while (game::TruckEvents::InPlay && run.world().time().time < limit + 120) run.Step();
         const double game = std::chrono::duration<double>(Clock::now() - t0).count();
         const double layer = run.physicsSeconds() - physics0;
         const std::uint64_t steps = physics.stepCount() - steps0;
+        run.PlayLevels(1);
+        const double attempt = std::chrono::duration<double>(Clock::now() - attempt0).count();
+        const std::uint64_t attemptSteps = physics.stepCount() - attemptSteps0;
         const double bare = BareSeconds(boxes, steps);
+        const double attemptBare = BareSeconds(boxes, attemptSteps);
         state.SetIterationTime(game);
         const double n = static_cast<double>(steps);
         gameUs.push_back(game / n * 1e6);
@@ -187,14 +201,21 @@ void BM_Level4SimulatedSecond(benchmark::State& state) {
         bareUs.push_back(bare / n * 1e6);
         ratios.push_back(game / bare);
         layerRatios.push_back(layer / bare);
+        attemptUs.push_back(attempt / static_cast<double>(attemptSteps) * 1e6);
+        attemptBareUs.push_back(attemptBare / static_cast<double>(attemptSteps) * 1e6);
+        attemptRatios.push_back(attempt / attemptBare);
         state.counters["static_boxes"] = static_cast<double>(boxes.size());
         state.counters["physics_steps"] = static_cast<double>(steps);
+        state.counters["attempt_steps"] = static_cast<double>(attemptSteps);
     }
     g_level4GameUs = Median(gameUs);
     g_level4LayerUs = Median(layerUs);
     g_level4BareUs = Median(bareUs);
     g_level4Ratio = Median(ratios);
     g_level4LayerRatio = Median(layerRatios);
+    g_level4AttemptUs = Median(attemptUs);
+    g_level4AttemptBareUs = Median(attemptBareUs);
+    g_level4AttemptRatio = Median(attemptRatios);
     state.counters["game_us_per_step"] = g_level4GameUs;
     state.counters["physics_us_per_step"] = g_level4LayerUs;
     state.counters["bare_bullet_us_per_step"] = g_level4BareUs;
@@ -254,6 +275,8 @@ int main(int argc, char** argv) {
     std::printf("level4_step: %.2f us | bare Bullet %.2f us | %.2f x\n", g_level4GameUs, g_level4BareUs, g_level4Ratio);
     std::printf("level4_physics_layer_step: %.2f us | bare Bullet %.2f us | %.2f x\n", g_level4LayerUs, g_level4BareUs,
                 g_level4LayerRatio);
+    std::printf("level4_attempt_step: %.2f us | bare Bullet %.2f us | %.2f x (intro, result screen, saving, reload)\n",
+                g_level4AttemptUs, g_level4AttemptBareUs, g_level4AttemptRatio);
     std::printf("level4_scene_reload: %.2f ms | parsing its JSON %.2f ms | %.2f x\n", g_reloadMs, g_parseMs,
                 g_reloadRatio);
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Components carry the behaviour of game objects. A component overrides the
 // callbacks it needs; the world calls them in the order written in World.h.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,21 +56,24 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { unusedCallbacks_ |= kNoFixedUpdate; }
-    virtual void Update() { unusedCallbacks_ |= kNoUpdate; }
-    virtual void LateUpdate() { unusedCallbacks_ |= kNoLateUpdate; }
+    virtual void FixedUpdate() { Unused(kNoFixedUpdate); }
+    virtual void Update() { Unused(kNoUpdate); }
+    virtual void LateUpdate() { Unused(kNoLateUpdate); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnCollisionStay(const Collision&) { unusedCallbacks_ |= kNoCollisionStay; }
+    virtual void OnCollisionStay(const Collision&) { Unused(kNoCollisionStay); }
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) { unusedCallbacks_ |= kNoTriggerStay; }
+    virtual void OnTriggerStay(Collider&) { Unused(kNoTriggerStay); }
     virtual void OnTriggerExit(Collider&) {}
 
-    // The per-frame and stay callbacks the type was found not to have (bits below).
-    std::uint8_t unusedCallbacks() const { return unusedCallbacks_; }
+    // The per-frame and stay callbacks the type was found not to have (bits below), found on this
+    // component or on any other of its concrete type.
+    std::uint8_t unusedCallbacks() const {
+        return unusedCallbacks_ | (typeUnused_ ? typeUnused_->load(std::memory_order_relaxed) : 0);
+    }
     static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoCollisionStay = 8,
                                   kNoTriggerStay = 16;
 
@@ -77,9 +81,17 @@ private:
     friend class World;
     friend class GameObject;
 
+    void Unused(std::uint8_t bit) {
+        unusedCallbacks_ |= bit;
+        if (typeUnused_) typeUnused_->fetch_or(bit, std::memory_order_relaxed);
+    }
+
     GameObject* gameObject_ = nullptr;
     std::uint64_t attachSerial_ = 0;  // attach order, for the world's per-callback lists
     std::uint8_t unusedCallbacks_ = 0;
+    // What every component of this concrete type was found to do without (a callback is overridden,
+    // or not, by the type): components that never ran yet need not be visited to find out.
+    std::atomic<std::uint8_t>* typeUnused_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable is owed

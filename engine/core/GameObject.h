@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -71,6 +72,8 @@ private:
     Component* Attach(std::unique_ptr<Component> component);
     void OnParentChanged();
     void RefreshActive(bool parentActive);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     World* world_;
     Transform transform_;
@@ -98,7 +101,7 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->isDestroying()) return t;
     return nullptr;
 }
 
@@ -106,7 +109,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->isDestroying()) out.push_back(t);
     return out;
 }
 
@@ -122,14 +125,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    auto mine = GetComponents<T>();
-    out.insert(out.end(), mine.begin(), mine.end());
-    for (Transform* child : transform_.children()) {
-        auto theirs = child->gameObject().GetComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), theirs.begin(), theirs.end());
-    }
+    CollectInChildren(out, includeInactive);
     return out;
+}
+
+// Depth first, an object's own components before its children's: one list for the whole walk.
+template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->isDestroying()) out.push_back(t);
+    for (Transform* child : transform_.children()) child->gameObject().CollectInChildren(out, includeInactive);
 }
 
 template <class T>

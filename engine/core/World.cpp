@@ -4,8 +4,11 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -32,6 +35,18 @@ void Guarded(const Component& c, const char* what, F&& f) {
 }
 
 std::uint64_t g_attachSerial = 0;
+
+// The per-frame callbacks found to be the base's, by concrete type, for the life of the process (a
+// type's overrides never change). Keyed by type_info: a type seen through two libraries may take two
+// records, which only means learning it twice.
+std::atomic<std::uint8_t>& UnusedCallbacksOf(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<const std::type_info*, std::unique_ptr<std::atomic<std::uint8_t>>> byType;
+    std::lock_guard lock(mutex);
+    auto& slot = byType[&type];
+    if (!slot) slot = std::make_unique<std::atomic<std::uint8_t>>(0);
+    return *slot;
+}
 
 struct FixedUpdateCall {
     static constexpr int kPhase = 0;
@@ -197,6 +212,7 @@ void World::RemoveDead() {
 
 void World::OnComponentAttached(Component& c) {
     c.attachSerial_ = ++g_attachSerial;
+    c.typeUnused_ = &UnusedCallbacksOf(typeid(c));
     components_.push_back(&c);
     callbackLists_.MarkDirty(false);
     if (creationDepth_ > 0) {
@@ -290,8 +306,10 @@ void World::ForEachUpdatable(F&& f) {
     std::vector<Component*>& list = lists.list[Call::kPhase];
     auto rebuild = [&] {
         list.clear();
-        for (Component* c : components_)
-            if (c && !(c->unusedCallbacks_ & Call::kBit)) list.push_back(c);
+        for (Component* c : components_) {
+            if (!c) continue;
+            if (!(c->unusedCallbacks() & Call::kBit)) list.push_back(c);
+        }
         lists.dirty[Call::kPhase] = false;
     };
     if (lists.dirty[Call::kPhase]) rebuild();

@@ -14,16 +14,11 @@ constexpr int kPollMilliseconds = 1000;
 
 }  // namespace
 
-void EnsureCurlReady() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl did not start");
-    });
-}
+void EnsureCurlReady() { Curl(); }
 
 CurlWorker::CurlWorker() {
     EnsureCurlReady();
-    multi_ = curl_multi_init();
+    multi_ = Curl().multi_init();
     if (multi_ == nullptr) throw std::runtime_error("libcurl could not create a multi handle");
     thread_ = std::thread([this] { Run(); });
 }
@@ -33,9 +28,9 @@ CurlWorker::~CurlWorker() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    curl_multi_wakeup(multi_);
+    Curl().multi_wakeup(multi_);
     thread_.join();
-    curl_multi_cleanup(multi_);
+    Curl().multi_cleanup(multi_);
 }
 
 void CurlWorker::Add(Id id, std::unique_ptr<CurlTransfer> transfer) {
@@ -43,7 +38,7 @@ void CurlWorker::Add(Id id, std::unique_ptr<CurlTransfer> transfer) {
         std::lock_guard lock(mutex_);
         incoming_.emplace_back(id, std::move(transfer));
     }
-    curl_multi_wakeup(multi_);
+    Curl().multi_wakeup(multi_);
 }
 
 void CurlWorker::Cancel(Id id) {
@@ -51,7 +46,7 @@ void CurlWorker::Cancel(Id id) {
         std::lock_guard lock(mutex_);
         cancels_.push_back(id);
     }
-    curl_multi_wakeup(multi_);
+    Curl().multi_wakeup(multi_);
 }
 
 void CurlWorker::Run() {
@@ -61,19 +56,19 @@ void CurlWorker::Run() {
         if (stop) break;
 
         int stillRunning = 0;
-        if (CURLMcode rc = curl_multi_perform(multi_, &stillRunning); rc != CURLM_OK) {
-            Log::Error("http worker: {}", curl_multi_strerror(rc));
+        if (CURLMcode rc = Curl().multi_perform(multi_, &stillRunning); rc != CURLM_OK) {
+            Log::Error("http worker: {}", Curl().multi_strerror(rc));
         }
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        while (CURLMsg* message = Curl().multi_info_read(multi_, &queued)) {
             if (message->msg == CURLMSG_DONE) Complete(message->easy_handle, message->data.result);
         }
         // A restart above may already have work; poll returns at once then.
-        curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+        Curl().multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
     }
     for (auto& [id, running] : running_) {
-        curl_multi_remove_handle(multi_, running.easy);
-        curl_easy_cleanup(running.easy);
+        Curl().multi_remove_handle(multi_, running.easy);
+        Curl().easy_cleanup(running.easy);
     }
     running_.clear();
 }
@@ -94,13 +89,13 @@ void CurlWorker::TakeCommands(bool& stop) {
 }
 
 void CurlWorker::Start(Id id, std::unique_ptr<CurlTransfer> transfer) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().easy_init();
     if (easy == nullptr) {
         Log::Error("http worker: libcurl could not create a handle");
         transfer->Finished(nullptr, CURLE_FAILED_INIT);
         return;
     }
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<char*>(static_cast<std::uintptr_t>(id)));
+    Curl().easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<char*>(static_cast<std::uintptr_t>(id)));
     auto& running = running_[id];
     running.transfer = std::move(transfer);
     running.easy = easy;
@@ -108,36 +103,36 @@ void CurlWorker::Start(Id id, std::unique_ptr<CurlTransfer> transfer) {
 }
 
 void CurlWorker::Restart(Id id, Running& running) {
-    if (running.transfer->Prepare(running.easy) && curl_multi_add_handle(multi_, running.easy) == CURLM_OK) return;
+    if (running.transfer->Prepare(running.easy) && Curl().multi_add_handle(multi_, running.easy) == CURLM_OK) return;
     // A pass that cannot start ends the transfer, whatever it asks for next.
     running.transfer->Finished(running.easy, CURLE_FAILED_INIT);
-    curl_easy_cleanup(running.easy);
+    Curl().easy_cleanup(running.easy);
     running_.erase(id);
 }
 
 void CurlWorker::Complete(CURL* easy, CURLcode code) {
     char* privateData = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
+    Curl().easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
     const auto id = static_cast<Id>(reinterpret_cast<std::uintptr_t>(privateData));
     auto it = running_.find(id);
-    curl_multi_remove_handle(multi_, easy);
+    Curl().multi_remove_handle(multi_, easy);
     if (it == running_.end()) {
-        curl_easy_cleanup(easy);
+        Curl().easy_cleanup(easy);
         return;
     }
     if (it->second.transfer->Finished(easy, code) == CurlTransfer::Next::Again) {
         Restart(id, it->second);
         return;
     }
-    curl_easy_cleanup(easy);
+    Curl().easy_cleanup(easy);
     running_.erase(it);
 }
 
 void CurlWorker::Drop(Id id) {
     auto it = running_.find(id);
     if (it == running_.end()) return;
-    curl_multi_remove_handle(multi_, it->second.easy);
-    curl_easy_cleanup(it->second.easy);
+    Curl().multi_remove_handle(multi_, it->second.easy);
+    Curl().easy_cleanup(it->second.easy);
     running_.erase(it);
 }
 

@@ -2,7 +2,7 @@
 // The one thread that drives libcurl: a multi handle, an easy handle per transfer, woken by
 // curl_multi_wakeup whenever work arrives. Internal to engine/net; the HTTP client and the file
 // downloader hand it transfers and hear back through the transfers themselves.
-#include <curl/curl.h>
+#include "engine/net/CurlLibrary.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,7 +67,7 @@ private:
     std::thread thread_;
 };
 
-// libcurl's process-wide set-up, done once before the first handle.
+// libcurl opened and set up, once, before the first handle (see CurlLibrary.h).
 void EnsureCurlReady();
 
 }  // namespace engine::net::detail

@@ -1,11 +1,14 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/CurlWorker.h"
 #include "engine/net/HttpTransfer.h"
 #include "engine/net/RequestRules.h"
 
 #include <atomic>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -61,7 +64,19 @@ HttpResponse Failure(HttpError error, std::string text) {
 struct HttpClient::Impl {
     std::shared_ptr<Deliveries> deliveries = std::make_shared<Deliveries>();
     std::atomic<RequestId> nextId{1};
-    detail::CurlWorker worker;
+
+    // The worker (and with it libcurl) starts with the first request, so a client that never sends
+    // one costs nothing.
+    detail::CurlWorker& Worker() {
+        std::lock_guard lock(workerMutex);
+        if (!worker) worker = std::make_unique<detail::CurlWorker>();
+        return *worker;
+    }
+    // Cancels on the worker, if it ever started (a request refused before sending never starts it).
+    void CancelOnWorker(RequestId id) {
+        std::lock_guard lock(workerMutex);
+        if (worker) worker->Cancel(id);
+    }
 
     // Marks `id` cancelled; false when it has already answered or was cancelled before.
     bool MarkCancelled(RequestId id) {
@@ -74,8 +89,11 @@ struct HttpClient::Impl {
 
     void NotifyCancelled(RequestId id) {
         PostDelivery(deliveries, id, Failure(HttpError::Cancelled, "the request was cancelled"), true);
-        worker.Cancel(id);
+        CancelOnWorker(id);
     }
+
+    std::mutex workerMutex;
+    std::unique_ptr<detail::CurlWorker> worker;  // last member: stops first, before the deliveries go
 };
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
@@ -98,6 +116,13 @@ RequestId HttpClient::Send(HttpRequest request, Callback onDone) {
         std::lock_guard lock(impl_->deliveries->mutex);
         impl_->deliveries->entries.emplace(id, Deliveries::Entry{std::move(onDone), false});
     }
+    // Without a usable libcurl nothing can be sent: the request fails like one that found no server.
+    try {
+        detail::Curl();
+    } catch (const std::exception& e) {
+        PostDelivery(impl_->deliveries, id, Failure(HttpError::HttpLayer, e.what()), false);
+        return id;
+    }
     if (auto refusal = detail::CheckRequest(request)) {
         PostDelivery(impl_->deliveries, id, Failure(refusal->error, std::move(refusal->text)), false);
         return id;
@@ -108,8 +133,8 @@ RequestId HttpClient::Send(HttpRequest request, Callback onDone) {
     auto deliver = [weak = std::move(weak), id](HttpResponse response) {
         PostDelivery(weak, id, std::move(response), false);
     };
-    impl_->worker.Add(id, std::make_unique<detail::HttpTransfer>(std::move(request), std::move(*target), deadline,
-                                                                 std::move(deliver)));
+    impl_->Worker().Add(id, std::make_unique<detail::HttpTransfer>(std::move(request), std::move(*target), deadline,
+                                                                   std::move(deliver)));
     return id;
 }
 

@@ -18,7 +18,8 @@
 //   from https to http. TLS peers are always verified.
 // - Nothing logged carries a query string or a header value.
 //
-// `Send` and `Cancel` may be called from any thread.
+// `Send` and `Cancel` may be called from any thread. libcurl is opened by the first request that
+// is sent (not by creating a client), so a run that sends none never maps it.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

@@ -18,14 +18,14 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool Set(CURL* easy, CURLoption option, long value) { return curl_easy_setopt(easy, option, value) == CURLE_OK; }
+bool Set(CURL* easy, CURLoption option, long value) { return Curl().easy_setopt(easy, option, value) == CURLE_OK; }
 
 }  // namespace
 
 HttpTransfer::HttpTransfer(HttpRequest request, UrlParts target, Clock::time_point deadline, Sink deliver)
     : request_(std::move(request)), at_(std::move(target)), deadline_(deadline), deliver_(std::move(deliver)) {}
 
-HttpTransfer::~HttpTransfer() { curl_slist_free_all(headerList_); }
+HttpTransfer::~HttpTransfer() { Curl().slist_free_all(headerList_); }
 
 bool HttpTransfer::Prepare(CURL* easy) {
     if (firstPass_ && !SetFixedOptions(easy)) return false;
@@ -35,27 +35,27 @@ bool HttpTransfer::Prepare(CURL* easy) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
     const long total = std::max<long>(1, static_cast<long>(left.count()));
     const long connect = std::min<long>(total, static_cast<long>(request_.connectTimeout.count()));
-    return curl_easy_setopt(easy, CURLOPT_URL, request_.url.c_str()) == CURLE_OK &&
+    return Curl().easy_setopt(easy, CURLOPT_URL, request_.url.c_str()) == CURLE_OK &&
            Set(easy, CURLOPT_TIMEOUT_MS, total) && Set(easy, CURLOPT_CONNECTTIMEOUT_MS, connect) && SetMethod(easy) &&
            SetHeaders(easy);
 }
 
 bool HttpTransfer::SetFixedOptions(CURL* easy) {
     bool ok = Set(easy, CURLOPT_NOSIGNAL, 1L);
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     // Redirects are followed here, hop by hop, so each target is checked before it is contacted.
     ok = ok && Set(easy, CURLOPT_FOLLOWLOCATION, 0L);
     ok = ok && Set(easy, CURLOPT_SSL_VERIFYPEER, 1L) && Set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader) == CURLE_OK;
+    ok = ok && Curl().easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK;
     // Refuses an announced length at once; OnBody catches answers that announce none. A HEAD
     // answer announces the length of a body it does not carry, so it is not held to the cap.
     const auto cap = static_cast<curl_off_t>(
         std::min<std::size_t>(request_.maxBodyBytes, static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())));
-    if (request_.method != "HEAD") ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK;
+    if (request_.method != "HEAD") ok = ok && Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK;
     return ok;
 }
 
@@ -63,39 +63,39 @@ bool HttpTransfer::SetMethod(CURL* easy) {
     const std::string& method = request_.method;
     if (method == "GET") {
         return Set(easy, CURLOPT_HTTPGET, 1L) &&
-               curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr)) == CURLE_OK;
+               Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr)) == CURLE_OK;
     }
     if (method == "HEAD") {
         return Set(easy, CURLOPT_NOBODY, 1L) &&
-               curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr)) == CURLE_OK;
+               Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr)) == CURLE_OK;
     }
     // Every other method carries the body, even an empty one (then with "Content-Length: 0").
     const char* custom = method == "POST" ? nullptr : method.c_str();
-    return curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size())) ==
+    return Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size())) ==
                CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.c_str()) == CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom) == CURLE_OK;
+           Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request_.body.c_str()) == CURLE_OK &&
+           Curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, custom) == CURLE_OK;
 }
 
 bool HttpTransfer::SetHeaders(CURL* easy) {
-    curl_slist_free_all(headerList_);
+    Curl().slist_free_all(headerList_);
     headerList_ = nullptr;
     bool expectListed = false;
     for (const auto& [name, value] : request_.headers) {
         expectListed = expectListed || EqualsIgnoringCase(name, "Expect");
         // "Name;" is libcurl's way of sending a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(headerList_, line.c_str());
+        curl_slist* grown = Curl().slist_append(headerList_, line.c_str());
         if (grown == nullptr) return false;
         headerList_ = grown;
     }
     // libcurl would add "Expect: 100-continue" to larger bodies and wait for the server's go-ahead.
     if (!expectListed) {
-        curl_slist* grown = curl_slist_append(headerList_, "Expect:");
+        curl_slist* grown = Curl().slist_append(headerList_, "Expect:");
         if (grown == nullptr) return false;
         headerList_ = grown;
     }
-    return curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
+    return Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_) == CURLE_OK;
 }
 
 void HttpTransfer::StartNewAnswer() {
@@ -136,10 +136,10 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
 CurlTransfer::Next HttpTransfer::Finished(CURL* easy, CURLcode code) {
     if (easy == nullptr || code == CURLE_FAILED_INIT) return Fail(HttpError::HttpLayer, "the transfer could not start");
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     answer_.status = status;
     const char* effective = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
+    if (Curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
         answer_.effectiveUrl = effective;
     }
 
@@ -147,17 +147,17 @@ CurlTransfer::Next HttpTransfer::Finished(CURL* easy, CURLcode code) {
         case CURLE_OK:
             break;
         case CURLE_OPERATION_TIMEDOUT:
-            return Fail(HttpError::TimedOut, curl_easy_strerror(code));
+            return Fail(HttpError::TimedOut, Curl().easy_strerror(code));
         case CURLE_FILESIZE_EXCEEDED:
             return Fail(HttpError::BodyTooLarge, "the answer is larger than allowed");
         case CURLE_WRITE_ERROR:
             if (bodyTooLarge_) return Fail(HttpError::BodyTooLarge, "the answer is larger than allowed");
-            return Fail(HttpError::HttpLayer, curl_easy_strerror(code));
+            return Fail(HttpError::HttpLayer, Curl().easy_strerror(code));
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
-            return Fail(HttpError::RefusedUrl, curl_easy_strerror(code));
+            return Fail(HttpError::RefusedUrl, Curl().easy_strerror(code));
         default:
-            return Fail(HttpError::HttpLayer, curl_easy_strerror(code));
+            return Fail(HttpError::HttpLayer, Curl().easy_strerror(code));
     }
 
     if (request_.followRedirects && IsFollowedRedirect(status) && !answer_.location.empty()) {
@@ -169,7 +169,7 @@ CurlTransfer::Next HttpTransfer::Finished(CURL* easy, CURLcode code) {
 CurlTransfer::Next HttpTransfer::FollowRedirect(CURL* easy, long status) {
     // libcurl resolves a relative Location against the address it came from.
     const char* resolved = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &resolved);
+    Curl().easy_getinfo(easy, CURLINFO_REDIRECT_URL, &resolved);
     if (resolved == nullptr) return Fail(HttpError::HttpLayer, "the redirect address does not parse");
     auto next = ParseHttpUrl(resolved);
     if (!next) return Fail(HttpError::RefusedUrl, "redirect to an address other than http or https refused");

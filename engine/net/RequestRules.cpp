@@ -1,6 +1,6 @@
 #include "engine/net/RequestRules.h"
 
-#include <curl/curl.h>
+#include "engine/net/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,14 +35,14 @@ bool IsHeaderValue(std::string_view text) {
 }
 
 struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+    void operator()(CURLU* handle) const { Curl().url_cleanup(handle); }
 };
 
 std::string Part(CURLU* handle, CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(handle, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
+    if (Curl().url_get(handle, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
     std::string copy(text);
-    curl_free(text);
+    Curl().free(text);
     return copy;
 }
 
@@ -54,10 +54,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<UrlParts> ParseHttpUrl(const std::string& url) {
-    std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
+    std::unique_ptr<CURLU, UrlHandleDeleter> handle(Curl().url());
     if (!handle) return std::nullopt;
     // No default scheme: "example.com/x" is not taken for http.
-    if (curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    if (Curl().url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
     UrlParts parts{Lowered(Part(handle.get(), CURLUPART_SCHEME)), Lowered(Part(handle.get(), CURLUPART_HOST))};

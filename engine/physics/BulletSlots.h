@@ -51,6 +51,9 @@ struct ColliderSlot {
     int layer = 0;
     int bodyTag = 0;        // owner's id, so a body never collides with its own triggers
     std::size_t order = 0;  // registration order
+    // Found that nobody hearing about this collider wants stay callbacks (collision, trigger), at this
+    // scene-structure version: that only changes when components come, go or move.
+    std::uint64_t noStayAt[2] = {0, 0};
 };
 
 struct BodySlot {

@@ -56,8 +56,13 @@ const btCollisionObject* CarrierOf(const Collider& c) {
 bool Resting(const btCollisionObject* o) { return o && !o->isActive(); }
 
 // Whether a component that hears about collider c may still want its stay callbacks (one not yet
-// called counts: the first call tells).
+// called counts: the first call tells). A no is remembered until the scene's structure changes: a
+// component's "does without" bits are only ever set, so only new components or a new body can turn
+// it into a yes.
 bool WantsStay(const Collider& c, bool trigger) {
+    const std::uint64_t structure = GameObject::structureVersion() + 1;  // never 0, the "not known" mark
+    ColliderSlot* slot = c.slot();
+    if (slot && slot->noStayAt[trigger] == structure) return false;
     const std::uint8_t bit = trigger ? Component::kNoTriggerStay : Component::kNoCollisionStay;
     const GameObject* objects[2] = {&c.gameObject(), nullptr};
     if (const Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != objects[0])
@@ -66,6 +71,7 @@ bool WantsStay(const Collider& c, bool trigger) {
         if (g)
             for (const auto& comp : g->components())
                 if (!(comp->unusedCallbacks() & bit)) return true;
+    if (slot) slot->noStayAt[trigger] = structure;
     return false;
 }
 
@@ -103,6 +109,9 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
         pair.a = a;
         pair.b = b;
         pair.trigger = trigger;
+        pair.carrierA = swap ? m->getBody1() : m->getBody0();
+        pair.carrierB = swap ? m->getBody0() : m->getBody1();
+        pair.carrierEpoch = carrierEpoch_;
         pair.first = static_cast<std::uint32_t>(rawPoints_.size());
         pair.count = static_cast<std::uint32_t>(n);
         for (int k = 0; k < n; ++k) {
@@ -148,36 +157,69 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
     CarryResting();
 }
 
-// Pairs of the last step that are missing now because both sides rest stay in contact, quietly:
-// no stay while they rest, and no exit and enter when one side wakes.
-void ContactTracker::CarryResting() {
-    const auto before = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
-    raw_.clear();
-    size_t j = 0;
-    for (Pair& p : previous_) {
-        while (j < current_.size() && before(current_[j], p)) ++j;
-        if (j < current_.size() && current_[j].idA == p.idA && current_[j].idB == p.idB) continue;
-        if (p.ended) continue;
+// Whether the pair's two sides still rest, the Bullet objects carrying them looked up again when
+// something joined, left or was rebuilt since they were remembered. False for a pair whose collider
+// has gone.
+bool ContactTracker::StillResting(Pair& p) {
+    if (p.carrierEpoch != carrierEpoch_) {
         const Collider* a = p.a.get();
         const Collider* b = p.b.get();
-        if (!a || !b || !Resting(CarrierOf(*a)) || !Resting(CarrierOf(*b))) continue;
-        // Moved out: Deliver reads only the ids and the trigger flag of the previous record.
+        if (!a || !b) return false;
+        p.carrierA = CarrierOf(*a);
+        p.carrierB = CarrierOf(*b);
+        p.carrierEpoch = carrierEpoch_;
+    }
+    // Otherwise both colliders are in the world as they were (leaving ends their pairs and moves the
+    // epoch), so the remembered carriers stand.
+    return Resting(p.carrierA) && Resting(p.carrierB);
+}
+
+// Pairs of the last step that are missing now because both sides rest stay in contact, quietly: no
+// stay while they rest, and no exit and enter when one side wakes. They wait in resting_, off the
+// per-step lists; one whose side woke, or that was read again, rejoins last step's pairs, so the
+// comparison below sees it continue (a stay) or end (an exit).
+void ContactTracker::CarryResting() {
+    const auto before = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
+    const auto same = [](const Pair& x, const Pair& y) { return x.idA == y.idA && x.idB == y.idB; };
+    // Last step's pairs that went quiet.
+    raw_.clear();
+    size_t j = 0;
+    std::erase_if(previous_, [&](Pair& p) {
+        while (j < current_.size() && before(current_[j], p)) ++j;
+        if (j < current_.size() && same(current_[j], p)) return false;
+        if (p.ended || !StillResting(p)) return false;
         raw_.push_back(std::move(p));
         raw_.back().carried = true;
         raw_.back().first = raw_.back().count = 0;  // only enter and stay hand points out
+        return true;
+    });
+    // Resting pairs that woke or were read again go back to last step's pairs.
+    std::vector<Pair> back;
+    j = 0;
+    std::erase_if(resting_, [&](Pair& p) {
+        while (j < current_.size() && before(current_[j], p)) ++j;
+        const bool readAgain = j < current_.size() && same(current_[j], p);
+        if (!readAgain && !p.ended && StillResting(p)) return false;
+        back.push_back(std::move(p));
+        return true;
+    });
+    if (!raw_.empty()) {
+        std::vector<Pair> merged;
+        merged.reserve(resting_.size() + raw_.size());
+        std::merge(std::make_move_iterator(resting_.begin()), std::make_move_iterator(resting_.end()),
+                   std::make_move_iterator(raw_.begin()), std::make_move_iterator(raw_.end()),
+                   std::back_inserter(merged), before);
+        resting_.swap(merged);
+        raw_.clear();
     }
-    if (raw_.empty()) return;
-    if (current_.empty()) {
-        current_.swap(raw_);
-        return;
+    if (!back.empty()) {
+        std::vector<Pair> merged;
+        merged.reserve(previous_.size() + back.size());
+        std::merge(std::make_move_iterator(previous_.begin()), std::make_move_iterator(previous_.end()),
+                   std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()),
+                   std::back_inserter(merged), before);
+        previous_.swap(merged);
     }
-    std::vector<Pair> merged;
-    merged.reserve(current_.size() + raw_.size());
-    std::merge(std::make_move_iterator(current_.begin()), std::make_move_iterator(current_.end()),
-               std::make_move_iterator(raw_.begin()), std::make_move_iterator(raw_.end()), std::back_inserter(merged),
-               before);
-    current_.swap(merged);
-    raw_.clear();
 }
 
 void ContactTracker::Deliver() {
@@ -236,8 +278,15 @@ void ContactTracker::Deliver() {
 }
 
 void ContactTracker::RemoveCollider(const Collider& collider) {
+    const auto before = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
     const std::uint64_t id = collider.instanceId();
     std::vector<Pair> gone;
+    // Resting pairs are never walked by the delivery, so they end here whenever their collider goes.
+    std::erase_if(resting_, [&](const Pair& p) {
+        if (p.idA != id && p.idB != id) return false;
+        gone.push_back(p);
+        return true;
+    });
     if (delivering_) {
         // Mid-delivery: end its pairs in place (the walk skips ended pairs) and
         // tell the other sides now, while the leaving collider still exists.
@@ -246,6 +295,7 @@ void ContactTracker::RemoveCollider(const Collider& collider) {
                 p.ended = true;
                 gone.push_back(p);
             }
+        std::stable_sort(gone.begin(), gone.end(), before);  // resting or not, in pair order
         for (Pair& p : current_)
             if ((p.idA == id || p.idB == id) && !p.ended) {
                 p.ended = true;
@@ -261,6 +311,7 @@ void ContactTracker::RemoveCollider(const Collider& collider) {
         gone.push_back(p);
         return true;
     });
+    std::stable_sort(gone.begin(), gone.end(), before);
     for (const Pair& p : gone) Send(p, previousPoints_, Phase::Exit);
 }
 

@@ -471,6 +471,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
         s.assigned = false;
     }
     m.dynamics.removeRigidBody(rb.slot_->body.get());
+    m.contacts.InvalidateCarriers();
     rb.pendingVelocity_ = rb.pendingAngularVelocity_ = glm::vec3(0.0f);
     m.bodies.erase(std::remove(m.bodies.begin(), m.bodies.end(), &rb), m.bodies.end());
     m.writeOrderDirty = true;
@@ -493,6 +494,7 @@ void PhysicsWorld::Remove(Collider& c) {
     m.contacts.RemoveCollider(c);
     if (!c.slot_) return;  // a callback removed it already
     m.Detach(c, true);
+    m.contacts.InvalidateCarriers();
     m.colliders.erase(std::remove(m.colliders.begin(), m.colliders.end(), &c), m.colliders.end());
     c.slot_.reset();
     dirty_ = true;
@@ -572,6 +574,7 @@ void PhysicsWorld::Sync() {
     if (filtersDirty_) RefreshFilters();
     if (!dirty_) return;
     dirty_ = false;
+    impl_->contacts.InvalidateCarriers();
     // Poses relative to a body are measured from where its object is now.
     for (Rigidbody* rb : impl_->bodies) {
         const BodySlot& s = *rb->slot_;

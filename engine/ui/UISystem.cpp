@@ -132,6 +132,7 @@ void UISystem::Refresh() {
     std::stable_sort(order.begin(), order.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     if (entriesVersion_ != GameObject::structureVersion() || order != entryCanvases_) RebuildEntries(order);
+    nodes_.reserve(entries_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i]->Fit(screenSize_);
     for (size_t i = 0; i < entries_.size();) {
         Entry& e = entries_[i];

@@ -59,4 +59,31 @@ TEST_F(RestingContactTest, StayListenersStillHearAboutSleepingPairs) {
     EXPECT_GE(bayStays->triggerStays - triggerStays, 45);
 }
 
+TEST_F(RestingContactTest, AQuietPairEndsWhenItsColliderGoesAndHeardAgainItContinues) {
+    Ground();
+    engine::GameObject* a = Box("A", {-3, 0.5f, 0});
+    engine::GameObject* b = Box("B", {3, 0.5f, 0});
+    auto* recA = a->AddComponent<EnterExit>();
+    auto* ground = world.Find("Ground");
+    auto* groundRec = ground->AddComponent<EnterExit>();
+    Seconds(4.0);
+    ASSERT_TRUE(a->GetComponent<engine::Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(b->GetComponent<engine::Rigidbody>()->IsSleeping());
+    EXPECT_EQ(recA->events, (std::vector<std::string>{"enter Ground"}));
+
+    // A stay listener joins a sleeping body: its pair is read again, as a contact that goes on.
+    auto* stays = a->AddComponent<StayCounter>();
+    Seconds(0.5);
+    EXPECT_GE(stays->stays, 25);
+    EXPECT_EQ(recA->events, (std::vector<std::string>{"enter Ground"})) << "no second enter";
+
+    // A resting body goes: the ground hears its exit at once.
+    const size_t before = groundRec->events.size();
+    world.DestroyImmediate(b);
+    ASSERT_EQ(groundRec->events.size(), before + 1);
+    EXPECT_EQ(groundRec->events.back(), "exit B");
+    Seconds(0.5);
+    EXPECT_EQ(groundRec->events.size(), before + 1) << "nothing more about the pair that went";
+}
+
 }  // namespace
