@@ -82,7 +82,18 @@ TEST(GameHeadless, AutoplayPrintsOnlyItsReportAndWritesOnlyUnderTheDataFolder) {
     EXPECT_EQ(run.err, "") << "a release run shows warnings and errors only, and there are none";
 #else
     // A development build (the sanitizer builds) also shows information lines; still no warning or error.
-    for (const auto& line : Lines(run.err)) EXPECT_NE(line.find(" INFO: "), std::string::npos) << line;
+    // A message of several lines carries its level on its first line only.
+    const std::regex header(R"(\d\d:\d\d:\d\d\.\d{3} ([A-Z]+): .*)");
+    bool inMessage = false;
+    for (const auto& line : Lines(run.err)) {
+        std::smatch m;
+        if (std::regex_match(line, m, header)) {
+            EXPECT_EQ(m[1].str(), "INFO") << line;
+            inMessage = true;
+        } else {
+            EXPECT_TRUE(inMessage) << "a line outside any log message: " << line;
+        }
+    }
 #endif
 
     const auto written = Listing(data);
