@@ -73,6 +73,7 @@ void UIBaseScreen::EnableButtons(bool on) {
 
 void UIBaseScreen::Show() {
     ++showSerial_;
+    advertPending_ = false;
     Panel()->SetActive(true);
     state_ = Animate(kShow) ? ScreenState::Showing : ScreenState::Shown;
 }
@@ -128,6 +129,24 @@ void UIBaseScreen::PollRewarded(SDKManager::AdVariant variant, engine::ui::Butto
             recheck();
         },
         1.0f);
+}
+
+void UIBaseScreen::RequestRewarded(SDKManager::AdVariant variant, std::function<bool()> stillOpen,
+                                   std::function<void(bool)> onAnswer) {
+    const engine::Ref<UIBaseScreen> self(this);
+    const std::uint64_t serial = showSerial_;
+    advertPending_ = true;
+    SDKManager::Ads::ShowRewarded(
+        variant,
+        [self, serial, stillOpen = std::move(stillOpen), onAnswer = std::move(onAnswer)](bool watched) {
+            UIBaseScreen* screen = self.get();
+            if (!screen) return;
+            if (serial != screen->showSerial_) return;
+            screen->advertPending_ = false;
+            if (!screen->isVisible() || screen->state_ == ScreenState::Hiding || !stillOpen()) return;
+            onAnswer(watched);
+        },
+        "", {});
 }
 
 }  // namespace game

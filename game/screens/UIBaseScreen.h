@@ -68,7 +68,17 @@ protected:
     // `recheck` again in 1 s. One poll at a time, however often a show or a refused advert asks; it is
     // dropped with the screen.
     void PollRewarded(SDKManager::AdVariant variant, engine::ui::Button* button, std::function<void()> recheck);
+    // Asks for a rewarded advert on behalf of this show of the screen. `onAnswer(watched)` runs only while
+    // the answer is still wanted: the screen exists, it is the same show, visible and not hiding, and
+    // `stillOpen()` holds; an answer for an earlier show, or after the screen was closed, does nothing.
+    void RequestRewarded(SDKManager::AdVariant variant, std::function<bool()> stillOpen,
+                         std::function<void(bool)> onAnswer);
 
+public:
+    // A rewarded advert asked for by this show has not answered yet.
+    bool advertPending() const { return advertPending_; }
+
+protected:
 private:
     // Plays a state from its start; false when there is no animator or no such state.
     bool Animate(const char* state);
@@ -76,6 +86,7 @@ private:
     ScreenState state_ = ScreenState::Hidden;
     std::uint64_t showSerial_ = 0;
     bool rewardedPollPending_ = false;
+    bool advertPending_ = false;
 };
 
 }  // namespace game

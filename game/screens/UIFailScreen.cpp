@@ -57,7 +57,6 @@ void UIFailScreen::Awake() {
 void UIFailScreen::Show() {
     UIBaseScreen::Show();
     retried_ = false;
-    advertPending_ = false;
     if (!BuyHealth::instance) engine::Log::Error("{}", kNoBuyHealth);
 }
 
@@ -82,41 +81,30 @@ void UIFailScreen::GetRV() {
     PollRewarded(AdVariant::RV_REVIVE, RVButton.get(), [this] { GetRV(); });
 }
 
-bool UIFailScreen::AnswerWanted(std::uint64_t serial) const {
-    return !retried_ && serial == showSerial() && isVisible() && screenState() != ScreenState::Hiding;
-}
-
 void UIFailScreen::OnClickRevive() {
     if (!BuyHealth::instance) {
         engine::Log::Error("{}", kNoBuyHealth);
         if (RVButton) RVButton->SetInteractable(false);
         return;
     }
-    const engine::Ref<UIFailScreen> self(this);
-    const std::uint64_t serial = showSerial();
-    advertPending_ = true;
-    Ads::ShowRewarded(AdVariant::RV_REVIVE,
-                      [self, serial](bool watched) {
-                          UIFailScreen* screen = self.get();
-                          if (!screen) return;
-                          if (serial == screen->showSerial()) screen->advertPending_ = false;
-                          if (!screen->AnswerWanted(serial)) return;
-                          if (!watched) {
-                              screen->GetRV();
-                              return;
-                          }
-                          BuyHealth* buy = BuyHealth::instance.get();
-                          if (!buy) {
-                              engine::Log::Error("{}", kNoBuyHealth);
-                              return;
-                          }
-                          buy->ResetPlayerHealth();
-                          if (PlayerReferences* refs = PlayerReferences::instance.get())
-                              refs->GameTimer = PlayerReferences::kNoTimeLimit;
-                          screen->OnRevive();
-                          screen->Hide();
-                      },
-                      "", {});
+    RequestRewarded(
+        AdVariant::RV_REVIVE, [this] { return !retried_; },
+        [this](bool watched) {
+            if (!watched) {
+                GetRV();
+                return;
+            }
+            BuyHealth* buy = BuyHealth::instance.get();
+            if (!buy) {
+                engine::Log::Error("{}", kNoBuyHealth);
+                return;
+            }
+            buy->ResetPlayerHealth();
+            if (PlayerReferences* refs = PlayerReferences::instance.get())
+                refs->GameTimer = PlayerReferences::kNoTimeLimit;
+            OnRevive();
+            Hide();
+        });
 }
 
 void UIFailScreen::OnRevive() {

@@ -44,18 +44,15 @@ public:
 
     LevelFailState lastState() const { return lastState_; }
     // A rewarded advert asked for on this show has not answered yet.
-    bool advertPending() const { return advertPending_; }
 
     void Awake() override;
 
 private:
     void PlaceRetryButton();
-    bool AnswerWanted(std::uint64_t serial) const;
     static void RestartLevel();
 
     LevelFailState lastState_ = LevelFailState::NoLives;
     bool retried_ = false;
-    bool advertPending_ = false;
 };
 
 }  // namespace game

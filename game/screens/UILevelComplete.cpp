@@ -89,7 +89,6 @@ void UILevelComplete::Awake() {
 void UILevelComplete::Show() {
     UIBaseScreen::Show();
     collected_ = false;
-    advertPending_ = false;
     if (reversePrompt) reversePrompt->SetActive(false);
     EnableButtons(true);
     if (breakdown_) StopCoroutine(breakdown_);
@@ -181,10 +180,6 @@ engine::Routine UILevelComplete::PopIn(engine::Ref<engine::ui::RectTransform> ta
     } while (t < 1);
 }
 
-bool UILevelComplete::AnswerWanted(std::uint64_t serial) const {
-    return !collected_ && serial == showSerial() && isVisible() && screenState() != ScreenState::Hiding;
-}
-
 void UILevelComplete::OnClickCollect() {
     if (collected_) return;
     collected_ = true;
@@ -200,28 +195,21 @@ void UILevelComplete::OnClickCollect() {
 void UILevelComplete::OnClickCollectx3() {
     if (collected_) return;
     engine::Log::Info("ON CLICK COLLECT X3");
-    const engine::Ref<UILevelComplete> self(this);
-    const std::uint64_t serial = showSerial();
-    advertPending_ = true;
-    Ads::ShowRewarded(AdVariant::RV_COLLECT_X3,
-                      [self, serial](bool watched) {
-                          UILevelComplete* screen = self.get();
-                          if (!screen) return;
-                          if (serial == screen->showSerial()) screen->advertPending_ = false;
-                          if (!screen->AnswerWanted(serial)) return;
-                          if (!watched) {
-                              screen->GetRV();
-                              return;
-                          }
-                          screen->collected_ = true;
-                          if (CoinsManager* wallet = CoinsManager::instance.get())
-                              wallet->AddBonus(3 * screen->TS);
-                          else
-                              engine::Log::Error(
-                                  "UILevelComplete: no wallet (CoinsManager) in the scene; the reward is not credited");
-                          screen->FinishCollect();
-                      },
-                      "", {});
+    RequestRewarded(
+        AdVariant::RV_COLLECT_X3, [this] { return !collected_; },
+        [this](bool watched) {
+            if (!watched) {
+                GetRV();
+                return;
+            }
+            collected_ = true;
+            if (CoinsManager* wallet = CoinsManager::instance.get())
+                wallet->AddBonus(3 * TS);
+            else
+                engine::Log::Error(
+                    "UILevelComplete: no wallet (CoinsManager) in the scene; the reward is not credited");
+            FinishCollect();
+        });
 }
 
 void UILevelComplete::FinishCollect() {

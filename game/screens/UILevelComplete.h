@@ -66,7 +66,6 @@ public:
     bool sequenceDone() const { return sequenceDone_; }
     bool collected() const { return collected_; }
     // A rewarded advert asked for on this show has not answered yet.
-    bool advertPending() const { return advertPending_; }
 
     // The text shown while counting up: at least three digits, zero-padded.
     static std::string CountText(int value);
@@ -83,13 +82,11 @@ private:
     // Steps after a credited collect: buttons off, level advanced, the scene moves on, screen hidden.
     void FinishCollect();
     // An advert answer for show `serial` may still act.
-    bool AnswerWanted(std::uint64_t serial) const;
 
     engine::RoutineId breakdown_ = 0;
     int starCount_ = 0;
     bool collected_ = false;
     bool sequenceDone_ = false;
-    bool advertPending_ = false;
 };
 
 }  // namespace game
