@@ -1,0 +1,7 @@
+#include "framework/crosspromo/ICrossPromoAds.h"
+
+namespace Talvex::CrossPromo {
+
+ICrossPromoAds::~ICrossPromoAds() = default;
+
+}  // namespace Talvex::CrossPromo
