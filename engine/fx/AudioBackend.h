@@ -1,10 +1,12 @@
 #pragma once
 // What the sound output must provide. The audio layer (engine/render, on
 // SDL_mixer) implements it; headless worlds use RecordingAudioBackend, which
-// plays nothing and remembers the latest requests.
+// plays nothing, remembers the latest requests and keeps a tally per clip.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +58,19 @@ public:
     }
     void Play(VoiceId v, std::string_view clip, const VoiceParams& p) override {
         Record({Call::Kind::Play, v, std::string(clip), p});
+        ClipStats& stats = stats_[std::string(clip)];
+        ++stats.plays;
+        stats.Add(p);
+        if (p.loop) loops_[v] = std::string(clip);
     }
-    void Stop(VoiceId v) override { Record({Call::Kind::Stop, v}); }
-    void Update(VoiceId v, const VoiceParams& p) override { Record({Call::Kind::Update, v, {}, p}); }
+    void Stop(VoiceId v) override {
+        Record({Call::Kind::Stop, v});
+        loops_.erase(v);
+    }
+    void Update(VoiceId v, const VoiceParams& p) override {
+        Record({Call::Kind::Update, v, {}, p});
+        if (auto it = loops_.find(v); it != loops_.end()) stats_[it->second].Add(p);
+    }
     void Pause(VoiceId v, bool paused) override { Record({paused ? Call::Kind::Pause : Call::Kind::Resume, v}); }
     void SetListenerEnabled(bool enabled) override {
         listenerEnabled = enabled;
@@ -80,6 +92,27 @@ public:
         return out;
     }
 
+    // Every clip ever asked to play, however long the run: how often, and the
+    // range of pitch and volume it was played at (a looping sound's updates
+    // included), so a test can see that the engine's sound followed the revs.
+    struct ClipStats {
+        std::uint64_t plays = 0;
+        float minPitch = 0, maxPitch = 0, minVolume = 0, maxVolume = 0;
+        void Add(const VoiceParams& p) {
+            minPitch = seen ? std::min(minPitch, p.pitch) : p.pitch;
+            maxPitch = seen ? std::max(maxPitch, p.pitch) : p.pitch;
+            minVolume = seen ? std::min(minVolume, p.volume) : p.volume;
+            maxVolume = seen ? std::max(maxVolume, p.volume) : p.volume;
+            seen = true;
+        }
+        bool seen = false;
+    };
+    // Null for a clip never played.
+    const ClipStats* Stats(std::string_view clip) const {
+        auto it = stats_.find(clip);
+        return it != stats_.end() ? &it->second : nullptr;
+    }
+
     bool listenerEnabled = true;
 
 private:
@@ -90,6 +123,8 @@ private:
     }
 
     std::unordered_map<std::string, float> lengths_;
+    std::map<std::string, ClipStats, std::less<>> stats_;
+    std::unordered_map<VoiceId, std::string> loops_;  // looping voices still playing, by clip
     std::deque<Call> calls_;
     std::uint64_t callCount_ = 0;
 };

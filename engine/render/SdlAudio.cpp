@@ -3,11 +3,51 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/fx/PitchedLoop.h"
 
 namespace engine {
+
+// Lives from AttachPitch until the mixer removes the effect (the channel
+// stopped or was given to another sound), which frees it in PitchDone.
+struct SdlAudio::PitchedVoice {
+    std::shared_ptr<const std::vector<float>> mono;
+    std::atomic<float> pitch{1};
+    int channels = 2;
+    PitchedLoop loop;
+    std::vector<float> scratch;
+};
+
+void SdlAudio::PitchEffect(int, void* stream, int bytes, void* state) {
+    auto& v = *static_cast<PitchedVoice*>(state);
+    const auto frames = static_cast<size_t>(bytes) / (sizeof(std::int16_t) * static_cast<size_t>(v.channels));
+    if (v.scratch.size() < frames) v.scratch.resize(frames);
+    const std::span<float> mono(v.scratch.data(), frames);
+    v.loop.Render(*v.mono, v.pitch.load(std::memory_order_relaxed), mono);
+    auto* out = static_cast<std::int16_t*>(stream);
+    for (size_t i = 0; i < frames; ++i) {
+        const auto s = static_cast<std::int16_t>(std::lround(std::clamp(mono[i], -1.0f, 1.0f) * 32767));
+        for (int c = 0; c < v.channels; ++c) *out++ = s;
+    }
+}
+
+void SdlAudio::PitchDone(int, void* state) { delete static_cast<PitchedVoice*>(state); }
+
+void SdlAudio::AttachPitch(Voice& v, const Clip& clip) {
+    auto* state = new PitchedVoice;
+    state->mono = clip.mono;
+    state->pitch = std::max(0.0f, v.params.pitch);
+    state->channels = channels_;
+    state->scratch.resize(4096);
+    if (Mix_RegisterEffect(v.channel, PitchEffect, PitchDone, state) == 0) {
+        delete state;  // not registered: the loop plays at its own pitch
+        return;
+    }
+    v.pitched = state;
+}
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
@@ -67,6 +107,7 @@ const SdlAudio::Clip* SdlAudio::ClipFor(std::string_view name) {
         for (int c = 0; c < channels_; ++c) clip->pcm.push_back(v);
     }
     clip->seconds = device.seconds();
+    clip->mono = std::make_shared<const std::vector<float>>(device.samples);
     clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm.data()),
                                     static_cast<Uint32>(clip->pcm.size() * sizeof(std::int16_t)));
     if (!clip->chunk) {
@@ -103,12 +144,17 @@ void SdlAudio::Play(VoiceId voice, std::string_view clip, const VoiceParams& par
     const Clip* found = ClipFor(clip);
     if (!found) return;
     Stop(voice);
-    const int channel = Mix_PlayChannel(-1, found->chunk, params.loop ? -1 : 0);
-    if (channel < 0) return;                             // every channel busy: this sound is dropped
+    // Silent until its volume is set: a pitched loop's first buffer must not sound at the clip's own pitch.
+    const int free = Mix_GroupAvailable(-1);
+    if (free < 0) return;  // every channel busy: this sound is dropped
+    Mix_Volume(free, 0);
+    const int channel = Mix_PlayChannel(free, found->chunk, params.loop ? -1 : 0);
+    if (channel < 0) return;
     for (auto v = voices_.begin(); v != voices_.end();)  // the channel's previous voice is over
         v = v->second.channel == channel ? voices_.erase(v) : std::next(v);
     Voice& v = voices_[voice];
     v = {channel, found->chunk, params};
+    if (params.loop) AttachPitch(v, *found);
     ApplyVolume(v);
 }
 
@@ -129,6 +175,7 @@ void SdlAudio::Stop(VoiceId voice) {
 void SdlAudio::Update(VoiceId voice, const VoiceParams& params) {
     if (Voice* v = Live(voice)) {
         v->params = params;
+        if (v->pitched) v->pitched->pitch = std::max(0.0f, params.pitch);
         ApplyVolume(*v);
     }
 }

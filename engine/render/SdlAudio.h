@@ -3,8 +3,12 @@
 // come from engine/fx's ClipLibrary: each is converted to the device's rate
 // and channels when it is first needed (all known ones when the device opens),
 // and again when the library's clip under its name is replaced, so clips
-// registered after opening play too. Voices map onto mixer channels. The
-// mixer cannot change pitch, so pitch is ignored.
+// registered after opening play too. Voices map onto mixer channels.
+//
+// The mixer has no pitch control of its own: a looping voice (the engine, the
+// tyres) is read through a PitchedLoop in a channel effect, which replaces the
+// channel's sound with the loop resampled at the voice's pitch, so the pitch
+// follows every Update. One-shot sounds play at their own pitch.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,21 +53,28 @@ public:
 
 private:
     struct Clip {
-        std::shared_ptr<const AudioClip> source;  // what the library held when converted
-        std::vector<std::int16_t> pcm;            // interleaved in the device's channel count
+        std::shared_ptr<const AudioClip> source;         // what the library held when converted
+        std::vector<std::int16_t> pcm;                   // interleaved in the device's channel count
+        std::shared_ptr<const std::vector<float>> mono;  // one channel at the device's rate, for pitched loops
         Mix_Chunk* chunk = nullptr;
         float seconds = 0;
     };
+    struct PitchedVoice;  // a looping voice's channel effect (SdlAudio.cpp)
     struct Voice {
         int channel = -1;
         Mix_Chunk* chunk = nullptr;
         VoiceParams params;
+        PitchedVoice* pitched = nullptr;  // owned by the channel's effect, which frees it when removed
     };
     // The device form of the library's clip, converted when new or replaced; null when unknown.
     const Clip* ClipFor(std::string_view name);
     void Release(Clip& clip);
     Voice* Live(VoiceId voice);
     void ApplyVolume(const Voice& v);
+    // Registers the pitch effect on the voice's channel (looping voices).
+    void AttachPitch(Voice& v, const Clip& clip);
+    static void PitchEffect(int channel, void* stream, int bytes, void* state);
+    static void PitchDone(int channel, void* state);
 
     bool open_ = false;
     bool listener_ = true;

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/vehicle/PlayerInput.h"
@@ -49,6 +51,11 @@ void VehicleController::Start() {
 void VehicleController::OnEnable() {}
 
 void VehicleController::OnDisable() {
+    // A vehicle put away while wedged gets its grip and friction back.
+    SetBodyFriction(false);
+    wedged_ = false;
+    for (const Ref<VehicleWheel>& r : wheelRefs_)
+        if (VehicleWheel* w = r.get()) w->SetSidewaysGripShare(1.0f);
     // Deactivation stops the shifting routine: the change completes instead of hanging.
     if (changingGear) {
         currentGear = pendingGear_;
@@ -146,6 +153,61 @@ void VehicleController::FixedUpdate() {
     ApplySteering(world().time().deltaTime);
     ApplyGearbox();
     ApplyDriveAndBrakes();
+    ApplyScrub(world().time().deltaTime);
+}
+
+void VehicleController::OnCollisionStay(const Collision& collision) {
+    if (collision.collider && collision.collider->isTrigger) return;
+    // Walls and barriers push sideways; a floor under the body does not wedge it.
+    for (const ContactPoint& c : collision.contacts)
+        if (std::abs(c.normal.y) < 0.7f) {
+            touching_ = true;
+            touchZ_ += transform().InverseTransformPoint(c.point).z;
+            ++touchCount_;
+        }
+}
+
+void VehicleController::SetBodyFriction(bool slippery) {
+    if (slippery == !bodyFriction_.empty()) return;
+    if (!slippery) {
+        for (auto& [collider, friction] : bodyFriction_)
+            if (Collider* c = collider.get()) c->SetFriction(friction);
+        bodyFriction_.clear();
+        return;
+    }
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>(false)) {
+        if (c->isTrigger || c->attachedRigidbody() != rigidbody()) continue;
+        bodyFriction_.emplace_back(c, c->friction);
+        c->SetFriction(0);
+    }
+}
+
+void VehicleController::ApplyScrub(float dt) {
+    const bool reverse = currentGear < 0;
+    const bool swap = reverse && transmission == TransmissionType::Automatic;
+    const float drivePedal = swap ? brakeInput : throttleInput;
+    const bool pushing = engineRunning && !neutralGear && drivePedal > 0.3f;
+    // A short stall first, so a glancing touch at speed keeps the tyres' grip;
+    // then it stays wedged while pushing until the body has been clear a moment
+    // (contacts flicker while it slides).
+    stalledFor_ = touching_ && pushing && speed_ < 2.0f ? stalledFor_ + dt : 0.0f;
+    clearFor_ = touching_ ? 0.0f : clearFor_ + dt;
+    if (!pushing || clearFor_ > 0.3f)
+        wedged_ = false;
+    else if (stalledFor_ > 0.2f && !wedged_) {
+        wedged_ = true;
+        wedgedFront_ = touchZ_ / static_cast<float>(std::max(touchCount_, 1)) > rearAxleZ_ + wheelbase_ * 0.5f;
+    }
+    SetBodyFriction(wedged_);
+    touching_ = false;
+    touchZ_ = 0;
+    touchCount_ = 0;
+    const float middle = rearAxleZ_ + wheelbase_ * 0.5f;
+    const float scrub = std::clamp(wedgedSidewaysGrip, 0.0f, 1.0f);
+    for (VehicleWheel* w : wheels_) {
+        const bool front = transform().InverseTransformPoint(w->transform().position()).z > middle;
+        w->SetSidewaysGripShare(wedged_ && front == wedgedFront_ ? scrub : 1.0f);
+    }
 }
 
 void VehicleController::ApplySteering(float dt) {
@@ -229,9 +291,15 @@ void VehicleController::ApplyDriveAndBrakes() {
         const float ratio = gearRatios.empty() ? 1.0f : gearRatios[static_cast<size_t>(std::max(currentGear, 0))];
         wheelTorque = engineTorque * TorqueShare(engineRPM) * ratio * finalRatio * drivePedal * limiter * gearSign;
     }
-    int powered = 0;
-    for (VehicleWheel* w : wheels_)
+    int powered = 0, braking = 0;
+    for (VehicleWheel* w : wheels_) {
         if (w->canPower && w->collider()) ++powered;
+        if (w->canBrake && w->collider()) ++braking;
+    }
+    // The braking wheels share the force that slows the body at coastDeceleration.
+    const Rigidbody* rb = rigidbody();
+    const float coastForce =
+        rb && braking ? rb->mass * std::max(coastDeceleration, 0.0f) / static_cast<float>(braking) : 0.0f;
 
     const bool holding = drivePedal < 0.05f && speed_ < holdSpeed;
     const bool coasting = engaged && drivePedal < 0.05f;
@@ -247,7 +315,9 @@ void VehicleController::ApplyDriveAndBrakes() {
                 share = 1.0f;
             else if (coasting)
                 share = std::max(share, engineBraking);
-            brake += share * maxBrakeTorque * w->brakingMultiplier;
+            float torque = share * maxBrakeTorque;
+            if (coasting && !holding) torque = std::max(torque, coastForce * wc->radius);
+            brake += torque * w->brakingMultiplier;
         }
         if (w->canHandbrake)
             brake += std::clamp(handbrakeInput, 0.0f, 1.0f) * maxHandbrakeTorque * w->handbrakeMultiplier;
@@ -275,6 +345,8 @@ const bool registered = RegisterComponent<VehicleController>("VehicleController"
                             .Field("maxBrakeTorque", &VehicleController::maxBrakeTorque)
                             .Field("maxHandbrakeTorque", &VehicleController::maxHandbrakeTorque)
                             .Field("engineBraking", &VehicleController::engineBraking)
+                            .Field("coastDeceleration", &VehicleController::coastDeceleration)
+                            .Field("wedgedSidewaysGrip", &VehicleController::wedgedSidewaysGrip)
                             .Field("holdSpeed", &VehicleController::holdSpeed)
                             .Field("steerAngle", &VehicleController::steerAngle)
                             .Field("highspeedsteerAngle", &VehicleController::highspeedsteerAngle)

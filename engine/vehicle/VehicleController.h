@@ -12,7 +12,18 @@
 //
 // Driving is tuned for parking: with no throttle below walking pace the brakes
 // hold the vehicle, so it never creeps; above `topSpeed` it is braked back
-// down, so lowering the speed cap takes effect while moving.
+// down, so lowering the speed cap takes effect while moving. Letting go of
+// both pedals in gear slows it at `coastDeceleration` (engine braking and
+// rolling resistance together), so it stops within its own length from
+// parking speeds instead of rolling on past the bay.
+//
+// Pressed against a wall or barrier with the throttle held and going nowhere,
+// the tyres of the axle at that end scrub: their sideways grip drops to
+// `wedgedSidewaysGrip` of its own until the body is clear, so that end slides
+// along the obstacle (the other axle keeps its grip and still steers the
+// truck round) and it drives away forwards as well as backwards. The body's
+// own colliders lose their friction meanwhile, so paint slides on the barrier
+// instead of gluing the truck to it.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -24,8 +35,9 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class Collider;
 class Rigidbody;
-}
+}  // namespace engine
 
 namespace engine::vehicle {
 
@@ -59,6 +71,8 @@ public:
     float maxBrakeTorque = 3000;      // N·m per braking wheel
     float maxHandbrakeTorque = 6000;  // N·m per handbraking wheel
     float engineBraking = 0.05f;      // share of the brake torque felt when coasting in gear
+    float coastDeceleration = 3.5f;   // m/s² at least, coasting in gear (the vehicle's own mass)
+    float wedgedSidewaysGrip = 0.1f;  // share of the tyres' sideways grip left while wedged
     float holdSpeed = 1.5f;           // km/h: below it, with no throttle, the brakes hold
 
     float steerAngle = 40;                   // degrees at full lock, at low speed
@@ -105,6 +119,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
+    void OnCollisionStay(const Collision& collision) override;
+
+    // Pushing against an obstacle without moving: the tyres scrub.
+    bool wedged() const { return wedged_; }
 
 private:
     engine::Routine ChangeGear(int gear);
@@ -112,6 +130,8 @@ private:
     void ApplySteering(float dt);
     void ApplyGearbox();
     void ApplyDriveAndBrakes();
+    void ApplyScrub(float dt);
+    void SetBodyFriction(bool slippery);
     float TorqueShare(float rpm) const;
 
     std::vector<VehicleWheel*> wheels_;
@@ -121,6 +141,13 @@ private:
     int pendingGear_ = 0;
     float speed_ = 0, signedSpeed_ = 0, steer_ = 0;
     float wheelbase_ = 0, rearAxleZ_ = 0;
+    bool touching_ = false;  // a contact against the sides since the last step
+    float touchZ_ = 0;       // where along the vehicle (local z), averaged
+    int touchCount_ = 0;
+    bool wedgedFront_ = false;
+    std::vector<std::pair<Ref<Collider>, float>> bodyFriction_;  // colliders made slippery, their own friction
+    bool wedged_ = false;
+    float stalledFor_ = 0, clearFor_ = 0;
 };
 
 }  // namespace engine::vehicle

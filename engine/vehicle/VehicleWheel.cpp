@@ -15,6 +15,16 @@ void VehicleWheel::Awake() {
     if (!wheelCollider) wheelCollider = GetComponent<WheelCollider>();
 }
 
+void VehicleWheel::SetSidewaysGripShare(float share) {
+    WheelCollider* w = collider();
+    if (!w) return;
+    if (baseSidewaysFriction_ < 0) {
+        if (share == 1.0f) return;  // nothing changed yet
+        baseSidewaysFriction_ = w->sidewaysFriction;
+    }
+    w->sidewaysFriction = baseSidewaysFriction_ * share;
+}
+
 void VehicleWheel::LateUpdate() {
     GameObject* model = wheelModel.get();
     WheelCollider* w = collider();

@@ -26,9 +26,15 @@ public:
     float handbrakeMultiplier = 1.0f;
 
     WheelCollider* collider() const;
+    // Scales the collider's sideways grip from what it had before the first
+    // change (1 restores it); the vehicle lowers it while wedged.
+    void SetSidewaysGripShare(float share);
 
     void Awake() override;
     void LateUpdate() override;
+
+private:
+    float baseSidewaysFriction_ = -1;  // unset until first scaled
 };
 
 }  // namespace engine::vehicle

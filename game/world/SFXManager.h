@@ -2,10 +2,23 @@
 // One-shot sound effects of the scene, all through a single audio source: a
 // sound asked for while another is still playing is dropped, so a burst of
 // hits or coins never piles up into noise.
+//
+// Besides the calls made to it, it listens to the game: the end of a run
+// plays the win or the fail clip (beside whatever the source plays, so a
+// crash at the finish cannot swallow it), a rise of the coin balance plays
+// the coin clip, and a press of any of the scene's buttons the button clip.
+// Coins and buttons are played at the end of the frame, so a sound the
+// pressed control asked for itself (the gear clunk) comes first. In the
+// level's scene it also brings the vehicle's running sounds (EngineSound)
+// and the music (MusicPlayer) along, unless the scene has them already.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/ContentFields.h"
+#include "engine/core/Notification.h"
 #include "engine/core/Object.h"
 #include "engine/fx/Audio.h"
+#include "engine/ui/Button.h"
 
 namespace game {
 
@@ -32,10 +45,24 @@ public:
     void PlayButtonClickAudio();
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     engine::AudioSource* Source();
+    void HookButtons();
+    void RunEnded();
+
+    engine::Subscription coinsChanged_;
+    std::vector<engine::Ref<engine::ui::Button>> hooked_;
+    float sinceHook_ = 0;
+    int lastCoins_ = -1;
+    bool coinPending_ = false;
+    bool buttonPending_ = false;
+    bool wasInPlay_ = false;
+    bool failedAtStart_ = false, timeOutAtStart_ = false;
 };
 
 }  // namespace game

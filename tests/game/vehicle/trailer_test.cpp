@@ -91,6 +91,7 @@ struct TwoRigTruck : ArticulatedFixture {
         for (const TrailerPair* rig : {&switcher->Standard, &switcher->Reverse}) {
             ASSERT_TRUE(rig->parent && rig->Car && rig->Trailer && rig->controller());
             rig->controller()->externalController = true;  // coasting: no pedal, no steering
+            rig->controller()->coastDeceleration = 0;      // rolling free: a change of speed is the swap's
         }
     }
     // Rolls the active rig, tractor and trailer, straight ahead at `speed` (negative: backwards).
