@@ -15,7 +15,10 @@ const bool registered = engine::RegisterComponent<CollisionEvent>("CollisionEven
 
 void CollisionEvent::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
-    if (!other || !engine::vehicle::IsVehicleLayer(other->layer()) || !other->GetComponent<TruckEvents>()) return;
+    // The vehicle's events sit on its root; the two-rig trucks carry their colliders on child
+    // objects, so the object that touched is that root or below it.
+    if (!other || !engine::vehicle::IsVehicleLayer(other->layer()) || !other->GetComponentInParent<TruckEvents>())
+        return;
     engine::Log::Info("collision: {}", other->name());
     if (!onCollision.method.empty()) onCollision.Invoke(&gameObject());
 }
