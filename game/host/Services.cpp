@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/assets/AssetsService.h"
+#include "framework/crosspromo/CrossPromoService.h"
 #include "framework/privacy/AdvertisementsService.h"
 #include "framework/privacy/ApplicationMetadataService.h"
 #include "framework/privacy/ConsentService.h"
@@ -49,8 +50,9 @@ void RegisterServices(Talvex::Core& core) {
 
     // Each under its interface and in start-up order: crash reporting first, so it sees the rest
     // start; the locale before the links it picks, the links and the advertising identifier before
-    // the consent service, which asks at once; the remote assets; the remote configuration and then
-    // analytics, which follows the consent.
+    // the consent service, which asks at once; cross-promotion, whose ad server connector waits for
+    // the consent; the remote assets; the remote configuration and then analytics, which follows
+    // the consent.
     Talvex::ServiceRegistry& services = core.services();
     using namespace Talvex::Firebase;
     services.Register<Android::CrashlyticsService, IFirebaseCrashlyticsService>(
@@ -63,6 +65,9 @@ void RegisterServices(Talvex::Core& core) {
         std::make_shared<Talvex::Advertisements::AdvertisementsService>(), {}, "AdvertisementsService");
     services.Register<Talvex::Privacy::ConsentService, Talvex::Privacy::IConsentService>(
         std::make_shared<Talvex::Privacy::ConsentService>(), {}, "ConsentService");
+    using Talvex::CrossPromo::CrossPromoService;
+    services.Register<CrossPromoService, Talvex::CrossPromo::ICrossPromoAds>(std::make_shared<CrossPromoService>(), {},
+                                                                             CrossPromoService::kTypeName);
     services.Register<Talvex::Assets::AssetsService, Talvex::Assets::IAssetsService>(
         std::make_shared<Talvex::Assets::AssetsService>(), {}, "AssetsService");
     services.Register<Android::AndroidFirebaseRemoteConfigService, IFirebaseRemoteConfigService>(

@@ -1,0 +1,47 @@
+#pragma once
+// What the rotation queues ask of the creative download manager: download a creative once per run,
+// however many adverts ask for it, and write its local path into every advert that did.
+// `localContentAssetUrl` is written when `isContent`, else `localHostAssetUrl`. Paths are written
+// on the main thread.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/crosspromo/AdData.h"
+
+namespace Talvex::CrossPromo {
+
+class ICreativeDownloads {
+public:
+    virtual ~ICreativeDownloads() = default;
+
+    virtual int MaximumActiveDownloads() const = 0;
+    virtual void SetMaximumActiveDownloads(int maximum) = 0;
+    // True while a download of that URL waits to start.
+    virtual bool IsQueued(const std::string& url) const = 0;
+    // True once a download of that URL has failed in this run (it is not tried again).
+    virtual bool HasFailed(const std::string& url) const = 0;
+    virtual void QueueAssetDownload(const std::string& remoteUrl, bool isContent, std::shared_ptr<AdData> element,
+                                    int priority) = 0;
+    // Empties the waiting queue; downloads already running still finish.
+    virtual void StopAllDownloads() = 0;
+};
+
+// Until the download manager exists: every creative asked for waits and none is downloaded, so
+// the queues keep their order and report no advert ready.
+class WaitingCreativeDownloads final : public ICreativeDownloads {
+public:
+    int MaximumActiveDownloads() const override { return maximum_; }
+    void SetMaximumActiveDownloads(int maximum) override { maximum_ = maximum; }
+    bool IsQueued(const std::string& url) const override;
+    bool HasFailed(const std::string&) const override { return false; }
+    void QueueAssetDownload(const std::string& remoteUrl, bool isContent, std::shared_ptr<AdData> element,
+                            int priority) override;
+    void StopAllDownloads() override;
+
+private:
+    int maximum_ = 3;
+    std::vector<std::string> waiting_;
+};
+
+}  // namespace Talvex::CrossPromo
