@@ -48,6 +48,13 @@ struct MediationScenario {
     bool click = false;
     double ecpm = 1;
 
+    // The network's behaviour before any scenario is given: the defaults, filling nothing.
+    static MediationScenario Unconfigured() {
+        MediationScenario scenario;
+        scenario.fillRate = 0;
+        return scenario;
+    }
+
     // Revenue of one impression, in USD.
     double RevenuePerImpression() const { return ecpm / 1000.0; }
 

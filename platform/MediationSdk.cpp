@@ -7,11 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
+#include "engine/core/SettingsStore.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "platform/EventLog.h"
+#include "platform/MediationAdPanel.h"
 
 namespace platform {
 
@@ -63,7 +67,10 @@ struct Show {
 };
 
 struct State {
-    MediationScenario scenario;
+    // Until a scenario is set or read from the setting, nothing fills: a run that did not ask for the
+    // test network plays without adverts.
+    MediationScenario scenario = MediationScenario::Unconfigured();
+    bool configured = false;
     engine::Random fillSource{scenario.seed};
     std::size_t patternIndex = 0;
     bool initialising = false;
@@ -72,6 +79,7 @@ struct State {
     std::map<std::pair<Format, std::string>, Unit> units;
     std::map<std::string, Banner> banners;
     std::optional<Show> show;
+    engine::Ref<MediationAdPanel> panel;
     std::uint64_t nextShowId = 1;
     std::size_t loadsAnswered = 0;
     // Bumped by a reset, so a callback still queued from an earlier run is dropped.
@@ -161,6 +169,19 @@ MediationAdInfo Info(Format format, const std::string& unit, const std::string& 
 
 void Note(std::string_view call, nlohmann::json details = nlohmann::json::object()) {
     EventLog::Record(MediationSdk::kStandIn, call, std::move(details));
+}
+
+// The setting "platform.ads_scenario", when present; a text that does not read is reported and
+// leaves the network unconfigured.
+void ConfigureFromSetting() {
+    if (engine::Settings::Get().GetString(MediationScenario::kSettingKey).empty()) return;
+    MediationScenarioResult read = MediationScenarioFromSetting();
+    if (!read.ok()) {
+        engine::Log::Warning("{} (setting {})", read.error, MediationScenario::kSettingKey);
+        Note("ScenarioRejected", {{"error", read.error}});
+        return;
+    }
+    MediationSdk::SetScenario(std::move(read.scenario));
 }
 
 bool NextLoadFills() {
@@ -316,6 +337,14 @@ void Click(const Show& show) {
     });
 }
 
+// The advert as the window draws it; it removes itself once the show has ended.
+void ShowPanel() {
+    State& s = Shared();
+    engine::World* world = engine::World::Current();
+    if (!world || (s.panel && !s.panel->gameObject().isDestroying())) return;
+    s.panel = MediationAdPanel::Build(*world);
+}
+
 void ShowFullScreen(Format f, const std::string& unit, const std::string& placement) {
     State& s = Shared();
     Note(f == Format::Interstitial ? "ShowInterstitial" : "ShowRewardedAd",
@@ -335,6 +364,7 @@ void ShowFullScreen(Format f, const std::string& unit, const std::string& placem
         Show& show = *now.show;
         show.displayed = true;
         show.displayedAt = engine::Time::realtimeSinceStartup();
+        ShowPanel();
         const MediationAdInfo info =
             Info(show.format, show.adUnitId, show.placement, show.scenario.RevenuePerImpression());
         Note("OnAdDisplayed", {{"format", FormatName(show.format)}, {"adUnit", show.adUnitId}});
@@ -364,6 +394,7 @@ void ShowFullScreen(Format f, const std::string& unit, const std::string& placem
 
 void MediationSdk::SetScenario(MediationScenario scenario) {
     State& s = Shared();
+    s.configured = true;
     s.scenario = std::move(scenario);
     s.fillSource.Seed(s.scenario.seed);
     s.patternIndex = 0;
@@ -381,6 +412,7 @@ void MediationSdk::InitializeSdk() {
     State& s = Shared();
     Note("InitializeSdk", {{"initSeconds", s.scenario.initSeconds}, {"again", s.initialising || s.initialised}});
     if (s.initialising || s.initialised) return;
+    if (!s.configured) ConfigureFromSetting();
     s.initialising = true;
     Later(s.scenario.initSeconds, [] {
         State& now = Shared();

@@ -69,8 +69,9 @@ public:
     static constexpr int kAlreadyShowing = -23;
     static constexpr int kDisplayFailed = -4205;
 
-    // Until the run ends (the reset puts the default scenario back). Applies to loads and shows
-    // started after the call.
+    // Until the run ends. Applies to loads and shows started after the call. A run that sets none
+    // reads the setting MediationScenario::kSettingKey when the SDK is initialised; with no setting
+    // either, nothing fills (MediationScenario::Unconfigured).
     static void SetScenario(MediationScenario scenario);
     static MediationScenario Scenario();
 

@@ -11,6 +11,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/PlayerReferences.h"
 #include "game/vehicle/TruckEvents.h"
+#include "platform/MediationSdk.h"
 #include "platform/PrivacyPopup.h"
 
 namespace app {
@@ -81,6 +82,11 @@ GameRun::GameRun(const Options& options, std::FILE* report)
 GameRun::~GameRun() = default;
 
 bool GameRun::Start() {
+    // After the host: a new host starts the run's process-wide state afresh.
+    if (options_.ads) platform::MediationSdk::SetScenario(*options_.ads);
+    // A player at the window closes full-screen adverts with the panel's button; headless, or with the
+    // driver at the wheel, they end as the scenario says.
+    platform::MediationSdk::SetAttended(!options_.headless && !options_.autoplay);
     if (options_.level) engine::Settings::Get().SetInt("Level", *options_.level - 1);
     if (options_.autoplay || options_.headless) {
         engine::GameObject* answer = world().CreateObject("Consent Answer");

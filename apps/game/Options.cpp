@@ -70,6 +70,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
         cli.add_option("--services", out.services, "base address of the remote configuration, ad and asset servers")
             ->type_name("URL");
 
+    std::string adsText;
+    CLI::Option* ads =
+        cli.add_option("--ads", adsText,
+                       "the test advert network's scenario, e.g. fill=0.8,reward=always, or @FILE to read one")
+            ->type_name("SCENARIO");
+
     std::string error;
     try {
         cli.parse(argc, argv);
@@ -99,6 +105,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
             error = "--scene: needs a scene name";
         else if (services->count() > 0 && !out.services.starts_with("http://") && !out.services.starts_with("https://"))
             error = "--services: needs an http:// or https:// address";
+    }
+    if (error.empty() && ads->count() > 0) {
+        const platform::MediationScenarioResult read = adsText.starts_with('@')
+                                                           ? platform::LoadMediationScenarioFile(adsText.substr(1))
+                                                           : platform::ParseMediationScenario(adsText);
+        if (read.ok())
+            out.ads = read.scenario;
+        else
+            error = "--ads: " + read.error;
     }
     if (error.empty()) return std::nullopt;
     std::fprintf(errors, "truckpark: %s (see --help)\n", OneLine(error).c_str());

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/MediationScenario.h"
+
 namespace app {
 
 struct Options {
@@ -17,6 +19,9 @@ struct Options {
     std::string scene = "scenes/game";
     std::uint64_t seed = 1;
     std::string services;  // base address of the SDK's services; empty: none
+    // --ads: how the test advert network behaves (a scenario text, or @FILE for a scenario file);
+    // unset: the setting "platform.ads_scenario", else no fill.
+    std::optional<platform::MediationScenario> ads;
 };
 
 // The exit code for a command line the program cannot run.

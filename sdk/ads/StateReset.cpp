@@ -5,11 +5,7 @@
 namespace SDKManager {
 namespace {
 
-const engine::ProcessState::Entry kReset{"sdk.ads", [] {
-                                             Ads::ResetScript();
-                                             Ads::timeFromLastInterstitial = 0;
-                                             Ads::isWatchingAd = false;
-                                         }};
+const engine::ProcessState::Entry kReset{"sdk.ads", [] { Ads::ResetState(); }};
 
 }  // namespace
 }  // namespace SDKManager

@@ -19,7 +19,9 @@
 
 namespace Zentari::HyperCasual {
 
-// The mediation network adapter, as far as start-up drives it.
+// The contract of an advertising network adapter. Start-up drives the first three operations; the
+// mechanisms use the rest, whose defaults answer as a network with nothing loaded (nothing ready,
+// nothing shown, no event).
 class IAdsProvider {
 public:
     virtual ~IAdsProvider();
@@ -27,7 +29,33 @@ public:
     virtual void Initialize(bool autoInterstitialCaching) = 0;
     virtual void StartCachingInterstitial() = 0;
 
+    virtual bool IsInterstitialReady(const std::string& placement);
+    virtual void ShowAdWithLocation(const std::string& placement);
+    virtual bool IsVideoAvailable(const std::string& placement);
+    virtual bool IsVideoShowed();
+    virtual void ShowVideo(const std::string& placement);
+    virtual void ShowBanner();
+    virtual void HideBanner();
+
+    engine::Notification<> AdFailEvent;                                 // an interstitial failed to display
+    engine::Notification<> EndOfAdEvent;                                // an interstitial was closed
+    engine::Notification<> InterstitialCachedSuccessfulEvent;           // an interstitial loaded
+    engine::Notification<> InterstitialCachedFailEvent;                 // an interstitial load failed
+    engine::Notification<const std::string&> InterstitialDisplayEvent;  // placement
+    engine::Notification<> InterstitialClickedEvent;
+    engine::Notification<> GetInterstitialRequestEvent;  // an interstitial load was asked for
+    engine::Notification<> VideoCachedSuccessfulEvent;
+    engine::Notification<> VideoCachedFailEvent;
+    engine::Notification<const std::string&> VideoDisplayEvent;  // placement
+    engine::Notification<> VideoSuccessEvent;                    // ended with the reward earned
+    engine::Notification<const std::string&> VideoFailEvent;     // placement; could not be shown
+    engine::Notification<> VideoCaneceledEvent;                  // ended without reward
+    engine::Notification<> VideoClickEvent;
+    engine::Notification<> GetVideoRequestEvent;  // a rewarded load was asked for
     engine::Notification<> BannerShowEvent;
+    engine::Notification<> BannerHideEvent;
+    engine::Notification<> BannerIsNotShownEvent;
+    engine::Notification<const std::string&> ClickOnBannerEvent;  // ad unit id
 };
 
 class IInterstitialMechanism {

@@ -12,7 +12,9 @@
 #include "engine/core/SettingsStore.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "platform/EventLog.h"
+#include "platform/MediationAdPanel.h"
 #include "platform/MediationSdk.h"
 #include "tests/support/TempDir.h"
 
@@ -429,7 +431,53 @@ TEST_F(Mediation, AnswersStillQueuedWhenTheRunEndsAreDropped) {
     Seconds(2);
     EXPECT_TRUE(r.calls.empty());
     EXPECT_FALSE(MediationSdk::IsInitialized());
-    EXPECT_EQ(MediationSdk::Scenario(), MediationScenario{});
+    EXPECT_EQ(MediationSdk::Scenario(), MediationScenario::Unconfigured());
+}
+
+TEST_F(Mediation, WithoutAScenarioTheSettingDecidesAndWithoutOneNothingFills) {
+    struct Case {
+        const char* setting;  // nullptr: absent
+        bool fills;
+    };
+    for (const Case c :
+         {Case{nullptr, false}, Case{"init=0,delay=0", true}, Case{"init=0,fill=0", false}, Case{"fill=lots", false}}) {
+        SCOPED_TRACE(c.setting ? c.setting : "(absent)");
+        engine::ProcessState::ResetAll();
+        engine::Settings::UseInMemory();
+        if (c.setting) engine::Settings::Get().SetString(MediationScenario::kSettingKey, c.setting);
+        Recorder r;
+        MediationSdk::InitializeSdk();
+        Seconds(1.5);
+        ASSERT_TRUE(MediationSdk::IsInitialized());
+        MediationSdk::LoadRewardedAd(kRewarded);
+        Seconds(1);
+        EXPECT_EQ(MediationSdk::IsRewardedAdReady(kRewarded), c.fills);
+    }
+}
+
+TEST_F(Mediation, TheWindowPanelCountsDownAndItsCloseButtonEndsTheAdvert) {
+    for (const bool waitForTheEnd : {false, true}) {
+        SCOPED_TRACE(waitForTheEnd);
+        engine::ProcessState::ResetAll();
+        Start("delay=0,duration=3");
+        MediationSdk::SetAttended(true);
+        Recorder r;
+        MediationSdk::LoadRewardedAd(kRewarded);
+        Seconds(0.1);
+        MediationSdk::ShowRewardedAd(kRewarded, "RV_REVIVE");
+        Seconds(0.1);
+        auto* panel = world_->FindObjectOfType<platform::MediationAdPanel>();
+        ASSERT_NE(panel, nullptr) << "the advert is on screen";
+        EXPECT_EQ(panel->countdownText(), "Reward in 3 s");
+        Seconds(waitForTheEnd ? 3.1 : 1.0);
+        EXPECT_EQ(panel->countdownText(), waitForTheEnd ? "You can close the advert" : "Reward in 2 s");
+        panel->learnMoreButton()->Press();
+        panel->closeButton()->Press();
+        Seconds(0.2);
+        EXPECT_EQ(world_->FindObjectOfType<platform::MediationAdPanel>(), nullptr) << "gone with the advert";
+        EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "r.reward " + kRewarded), waitForTheEnd ? 1 : 0);
+        EXPECT_EQ(std::count(r.calls.begin(), r.calls.end(), "r.clicked " + kRewarded), 1);
+    }
 }
 
 }  // namespace
