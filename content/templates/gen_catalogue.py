@@ -90,6 +90,13 @@ def tractor_unit_model(name, pos):
         box("Windshield", (0, 2.55, 3.27), (2.1, 0.85, 0.06), "#27364F", smooth=0.9)])
 
 
+def stage_camera(texture):
+    """Draws the stage's model into a picture the screens show (a three-quarter view of the truck)."""
+    return node("Stage Camera", (10, 5, 13), (13, 217, 0), comps=[
+        {"type": "Camera", "fieldOfView": 34, "clearFlags": "SolidColor", "backgroundColour": "#DDE6EE",
+         "fog": False, "targetTexture": texture, "targetTextureSize": [1024, 578], "depth": -1}])
+
+
 def shop_stage():
     stage = "Shop Stage"
     return node(stage, STAGE_POSITION, active=False, comps=[{"type": "ShopDisplay", "truckData": [
@@ -97,14 +104,16 @@ def shop_stage():
         {"truck": {"id": "TRAILER_TRUCK"}, "model": f"{stage}/Tractor Unit"},
         {"truck": {"id": "FAKE_TRAILER_TRUCK"}, "model": f"{stage}/Tractor Unit"}]}], children=[
         display_truck(stage, "Box Truck"),
-        tractor_unit_model("Tractor Unit", (8, 0, 0))])
+        tractor_unit_model("Tractor Unit", (8, 0, 0)),
+        stage_camera("shop_display")])
 
 
 def silhouette_stage():
     stage = "Silhouette Stage"
     return node(stage, (30, STAGE_POSITION[1], 0), active=False, comps=[{"type": "SilhouetteDisplay", "displayModels": [
         {"vehicle": {"id": v["ID"]}, "model": f"{stage}/Truck"} for v in VEHICLES]}], children=[
-        display_truck(stage, "Truck")])
+        display_truck(stage, "Truck"),
+        stage_camera("silhouette_display")])
 
 
 def garage():

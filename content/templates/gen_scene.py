@@ -50,30 +50,35 @@ def hud():
                         [image("circle")], [ui("Number", (0, 0), (1, 1), size=(0, 0),
                                                comps=[text(str(i + 1), 44, "#FFFFFF")])]))
     gameplay = ui("Gameplay", *full, size=(0, 0), active=False, comps=[{"type": "StartGameOnEnable"}], children=[
-        ui("Hearts", (0, 1), (0, 1), (0, 1), (0, 0), (480, 140), children=hearts),
-        ui("Level Progress", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (640, 140), children=cells),
+        # The hearts, the strip and the coin counter are HUD groups (UiHud fades them).
+        ui("Hearts", (0, 1), (0, 1), (0, 1), (0, 0), (480, 140), comps=[{"type": "CanvasGroup"}], children=hearts),
+        ui("Level Progress", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (640, 140), comps=[{"type": "CanvasGroup"}],
+           children=cells),
         ui("Level Text Parent", (0.5, 1), (0.5, 1), (0.5, 1), (0, -140), (800, 70), children=[
             ui("Level Text", (0, 0), (1, 1), size=(0, 0), comps=[text("PARK IN THE BAY", 40, "#FFFFFF")])]),
-        ui("Steering Wheel", (0, 0), (0, 0), (0.5, 0.5), (290, 270), (420, 420),
-           [image("wheel", raycast=True), {"type": "CanvasGroup"}]),
-        ui("Gear Selector", (1, 0), (1, 0), (0.5, 0.5), (-170, 260), (170, 420),
-           [image("button_round", "#2B2F38CC"), {"type": "UIGearSelector", "gearSlider": "Canvas/Gameplay/Gear Selector/Slider",
-                                                  "dButton": "Canvas/Gameplay/Gear Selector/D",
-                                                  "rButton": "Canvas/Gameplay/Gear Selector/R"}],
-           [ui("Slider", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (40, 300),
-               [image(None, "#00000055"),
-                {"type": "Slider", "direction": "BottomToTop", "minValue": 0, "maxValue": 1, "value": 0,
-                 "handleRect": "Canvas/Gameplay/Gear Selector/Slider/Handle",
-                 "onValueChanged": [action("Canvas/Gameplay/Gear Selector", "UIGearSelector", "ChangeGear")]}],
-               [ui("Handle", (0.5, 0), (0.5, 0), (0.5, 0.5), (0, 0), (60, 60), [image("circle", "#FFFFFF")])]),
-            button("D", (0.5, 0), (0.5, 0), (0, 80), (130, 130), "D",
-                   [], colour="#43A047", sprite="button_round", font=64),
-            button("R", (0.5, 1), (0.5, 1), (0, -80), (130, 130), "R",
-                   [], colour="#E53935", sprite="button_round", font=64, active=False)]),
-        ui("Brake Pedal", (1, 0), (1, 0), (0.5, 0.5), (-560, 130), (150, 150),
-           [image("pedal_brake", raycast=True), {"type": "VehiclePedal", "pedal": "Brake"}]),
-        ui("Gas Pedal", (1, 0), (1, 0), (0.5, 0.5), (-380, 160), (140, 230),
-           [image("pedal_gas", raycast=True), {"type": "VehiclePedal", "pedal": "Throttle"}]),
+        # The wheel, the gear selector and the pedals: hidden together while the shop shows.
+        ui("Driving Controls", *full, size=(0, 0), children=[
+            ui("Steering Wheel", (0, 0), (0, 0), (0.5, 0.5), (290, 270), (420, 420),
+               [image("wheel", raycast=True), {"type": "CanvasGroup"}]),
+            ui("Gear Selector", (1, 0), (1, 0), (0.5, 0.5), (-170, 260), (170, 420),
+               [image("button_round", "#2B2F38CC"), {"type": "UIGearSelector", "gearSlider": "Canvas/Gameplay/Driving Controls/Gear Selector/Slider",
+                                                      "dButton": "Canvas/Gameplay/Driving Controls/Gear Selector/D",
+                                                      "rButton": "Canvas/Gameplay/Driving Controls/Gear Selector/R"}],
+               [ui("Slider", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (40, 300),
+                   [image(None, "#00000055"),
+                    {"type": "Slider", "direction": "BottomToTop", "minValue": 0, "maxValue": 1, "value": 0,
+                     "handleRect": "Canvas/Gameplay/Driving Controls/Gear Selector/Slider/Handle",
+                     "onValueChanged": [action("Canvas/Gameplay/Driving Controls/Gear Selector", "UIGearSelector", "ChangeGear")]}],
+                   [ui("Handle", (0.5, 0), (0.5, 0), (0.5, 0.5), (0, 0), (60, 60), [image("circle", "#FFFFFF")])]),
+                button("D", (0.5, 0), (0.5, 0), (0, 80), (130, 130), "D",
+                       [], colour="#43A047", sprite="button_round", font=64),
+                button("R", (0.5, 1), (0.5, 1), (0, -80), (130, 130), "R",
+                       [], colour="#E53935", sprite="button_round", font=64, active=False)]),
+            ui("Brake Pedal", (1, 0), (1, 0), (0.5, 0.5), (-560, 130), (150, 150),
+               [image("pedal_brake", raycast=True), {"type": "VehiclePedal", "pedal": "Brake"}]),
+            ui("Gas Pedal", (1, 0), (1, 0), (0.5, 0.5), (-380, 160), (140, 230),
+               [image("pedal_gas", raycast=True), {"type": "VehiclePedal", "pedal": "Throttle"}]),
+        ]),
         *timer(),
         ui("Reverse Warning", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 200), (900, 150),
            [{"type": "UIReverseParkingOnlyWarining", "panel": "Canvas/Gameplay/Reverse Warning/Panel",
@@ -100,7 +105,8 @@ def hud():
            children=[ui("Text", (0, 0), (1, 1), size=(-30, 0), comps=[text("DRAG THE WHEEL TO STEER", 46)])])])
     complete = level_complete()
     fail = level_fail()
-    coins = ui("Coins", (1, 1), (1, 1), (1, 1), (-30, -30), (300, 90), [image("button", "#00000066")], [
+    coins = ui("Coins", (1, 1), (1, 1), (1, 1), (-30, -30), (300, 90), [image("button", "#00000066"),
+                                                                        {"type": "CanvasGroup"}], [
         ui("Icon", (0, 0.5), (0, 0.5), (0.5, 0.5), (50, 0), (70, 70), [image("coin")]),
         ui("Coins Text", (0, 0), (1, 1), size=(-100, 0), pos=(40, 0), comps=[text("0", 50, align="MiddleCenter")]),
         ui("Not Enough", (0, 0), (1, 1), pos=(0, -90), size=(0, 0), active=False,
@@ -126,11 +132,13 @@ def hud():
             "emptyHearts": [f"Canvas/Gameplay/Hearts/Empty Heart {i}" for i in range(HEART_COUNT)],
             "levelProgressionImages": [f"Canvas/Gameplay/Level Progress/Cell {i}" for i in range(5)],
             "levelProgressionText": [f"Canvas/Gameplay/Level Progress/Cell {i}/Number" for i in range(5)],
-            "steeringWheelImage": "Canvas/Gameplay/Steering Wheel"}
+            "steeringWheelImage": "Canvas/Gameplay/Driving Controls/Steering Wheel"}
     return node("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
                                  rect((0, 0), (1, 1), size=(0, 0)), refs,
-                                 {"type": "UISteeringWheel", "steeringWheelTexture": "Canvas/Gameplay/Steering Wheel"}],
-                children=[gameplay, level_start, tutorial, coins, coin_flights, complete, fail, hit_flash])
+                                 {"type": "UISteeringWheel", "steeringWheelTexture": "Canvas/Gameplay/Driving Controls/Steering Wheel"}],
+                children=[gameplay, level_start, tutorial, coins, hud_groups(), coin_flights, complete, fail,
+                          silhouette_screen(), gift_screen(), new_world_screen(), shop_screen(), settings_screen(),
+                          rating_screen(), hit_flash])
 
 # ---------------------------------------------------------------- the result screens
 # Each screen sits on a full-screen holder with its animator ("Show", "Hide", "Idle": the panel fades, its card
@@ -262,6 +270,278 @@ def scene():
         node("SDKManager", comps=[{"type": "SDKManager"}]),
         node("ABTestManager", comps=[{"type": "ABTestManager"}]),
         *catalogue(),
+        world_map(),
         hud(),
     ]
+    shop_tiles()
     write("scenes/game.json", {"objects": objects})
+
+
+# ---------------------------------------------------------------- the HUD groups, shop, unlock, settings, rating
+HUD = "Canvas/HUD"
+SHOP_TILE = 150
+SHOP_COLUMNS = 4
+GOOGLE_PLAY_ID = "com.talvex.truckpark"
+
+
+def hud_groups():
+    """The shop and settings buttons before a run (they share the hearts' corner: the hearts fade in as the
+    buttons fade out at the first touch of the wheel)."""
+    return ui("HUD", (0, 0), (1, 1), size=(0, 0), comps=[
+        {"type": "UiHud", "shopButton": f"{HUD}/Shop Group", "levelDisplay": "Canvas/Gameplay/Level Progress",
+         "moneyDisplay": "Canvas/Coins", "livesDisplay": "Canvas/Gameplay/Hearts"}], children=[
+        ui("Shop Group", (0, 1), (0, 1), (0, 1), (0, 0), (420, 160), comps=[{"type": "CanvasGroup", "alpha": 0}],
+           children=[
+            ui("Shop", (0, 1), (0, 1), (0.5, 0.5), (100, -80), (130, 130),
+               [image("button_round", "#FF9F1C", raycast=True),
+                {"type": "Button", "onClick": [action("Canvas/Shop", "UIShop", "Show")]}],
+               [ui("Icon", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (90, 90), [image("icon_shop")])]),
+            ui("Settings", (0, 1), (0, 1), (0.5, 0.5), (250, -80), (110, 110),
+               [image("button_round", "#2B2F38CC", raycast=True),
+                {"type": "Button", "onClick": [action("Canvas/Settings", "UISettingsScreen", "Show")]}],
+               [ui("Icon", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (76, 76), [image("icon_settings")])])])])
+
+
+def card_panel(holder, screen, title, colour, width, card_children, header_children=None):
+    """A screen like the result screens, with a card of its own width."""
+    header = ui("Header", (0, 1), (1, 1), (0.5, 1), (0, 0), (0, HEADER_HEIGHT), [image(None, colour)], [
+        ui("Title", (0, 0), (1, 1), size=(-40, 0), comps=[text(title, 64, "#FFFFFF")]), *(header_children or [])])
+    return ui(holder.split("/")[-1], (0, 0), (1, 1), size=(0, 0), comps=[screen_animator(holder), screen], children=[
+        ui("Panel", (0, 0), (1, 1), size=(0, 0),
+           comps=[image(None, "#000000A0", raycast=True), {"type": "CanvasGroup"}], children=[
+            ui("Card", (0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (width, -CARD_MARGIN),
+               [image(None, "#F4F6F8")], [header, *card_children])])])
+
+
+def close_button(holder, component, method="Hide"):
+    return ui("Close", (1, 0.5), (1, 0.5), (0.5, 0.5), (-70, 0), (90, 90),
+              [image("button_round", "#00000040", raycast=True),
+               {"type": "Button", "onClick": [action(holder, component, method)]}],
+              [ui("Label", (0, 0), (1, 1), size=(0, 0), comps=[text("X", 50)])])
+
+
+def shop_tile(name, sprite_colour):
+    """The shop's tile template: the skin's icon, its lock, the frame of the selected skin, the onboarding hint."""
+    return node(name, comps=[
+        rect((0, 1), (0, 1), (0, 1), (0, 0), (SHOP_TILE, SHOP_TILE)),
+        image("button", sprite_colour, raycast=True), {"type": "Button", "onClick": [action(None, "UIShopItem", "SelectHero")]},
+        {"type": "UIShopItem", "icon": "Icon", "HelperIcon": "Helper", "selectedFrame": "Frame", "lockIcon": "Lock"}],
+        children=[
+            ui("Frame", (0, 0), (1, 1), size=(0, 0), active=False, comps=[image("button", "#FFCC80")]),
+            ui("Icon", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (120, 120), [image(None, "#FFFFFF")]),
+            ui("Lock", (1, 0), (1, 0), (0.5, 0.5), (-26, 26), (44, 44), active=False, comps=[image("icon_lock")]),
+            ui("Helper", (1, 1), (1, 1), (0.5, 0.5), (-22, -22), (48, 48), active=False,
+               comps=[image("circle", "#E53935")],
+               children=[ui("Mark", (0, 0), (1, 1), size=(0, 0), comps=[text("!", 36)])])])
+
+
+def shop_tiles():
+    write("templates/ui/shop_tile_hand.json", shop_tile("Colour Tile", "#FFFFFF"))
+    write("templates/ui/shop_tile_card.json", shop_tile("Accessory Tile", "#FFFFFF"))
+
+
+def shop_screen():
+    holder = "Canvas/Shop"
+    card = f"{holder}/Panel/Card"
+    grid_width = SHOP_COLUMNS * SHOP_TILE + (SHOP_COLUMNS - 1) * 16
+
+    def tab(name, x, label, colour):
+        return button(name, (0.5, 1), (0.5, 1), (x, -190), (330, 90), label,
+                      [action(holder, "UIShop", "ToggleSkinType")], colour=colour, font=40)
+
+    def tiles(name, active):
+        return ui(name, (0.5, 1), (0.5, 1), (0.5, 1), (-370, -250), (grid_width, 520), active=active, children=[
+            ui("Content", (0, 0), (1, 1), size=(0, 0), comps=[
+                {"type": "GridLayoutGroup", "cellSize": [SHOP_TILE, SHOP_TILE], "spacing": [16, 16],
+                 "constraint": "FixedColumnCount", "constraintCount": SHOP_COLUMNS}])])
+    screen = {"type": "UIShop", "panel": f"{holder}/Panel",
+              "handShopItemPrefab": "templates/ui/shop_tile_hand", "cardShopItemPrefab": "templates/ui/shop_tile_card",
+              "handScrollView": f"{card}/Colours", "handContent": f"{card}/Colours/Content",
+              "handTabButton": f"{card}/Colours Tab",
+              "cardScrollView": f"{card}/Accessories", "cardContent": f"{card}/Accessories/Content",
+              "cardTabButton": f"{card}/Accessories Tab",
+              "activeTabColour": "#FF9F1C", "inactiveTabColour": "#90A4AE",
+              "buyButton": f"{card}/Buy", "adButton": f"{card}/Watch", "ownedButton": f"{card}/Equip",
+              "counterLabel": f"{card}/Pages/Page", "counterLabelMax": f"{card}/Pages/Count",
+              "specialAbilityDescription": f"{card}/Description/Text", "moneyLabel": f"{card}/Header/Balance/Amount",
+              "descriptionBox": f"{card}/Description", "drivingControlsCanvas": "Canvas/Gameplay/Driving Controls",
+              "shopDisplay": "Shop Stage"}
+    return card_panel(holder, screen, "SHOP", "#FF9F1C", 1560, [
+        tab("Colours Tab", -540, "COLOURS", "#90A4AE"),
+        tab("Accessories Tab", -200, "ACCESSORIES", "#FF9F1C"),
+        tiles("Colours", False),
+        tiles("Accessories", True),
+        ui("Display", (0.5, 1), (0.5, 1), (0.5, 1), (400, -160), (620, 350), [image("shop_display")]),
+        ui("Pages", (0.5, 1), (0.5, 1), (0.5, 1), (400, -520), (340, 70), children=[
+            button("Previous", (0, 0.5), (0, 0.5), (35, 0), (70, 70), "<",
+                   [action(holder, "UIShop", "SetCharacter", -1)], colour="#90A4AE", sprite="button_round", font=40),
+            ui("Page", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-40, 0), (70, 60), comps=[text("1", 40, "#2B2F38")]),
+            ui("Of", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (40, 60), comps=[text("/", 40, "#2B2F38")]),
+            ui("Count", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (40, 0), (70, 60), comps=[text("2", 40, "#2B2F38")]),
+            button("Next", (1, 0.5), (1, 0.5), (-35, 0), (70, 70), ">",
+                   [action(holder, "UIShop", "SetCharacter", 1)], colour="#90A4AE", sprite="button_round", font=40)]),
+        ui("Description", (0.5, 0), (0.5, 0), (0.5, 0), (400, 190), (620, 110), active=False,
+           comps=[image(None, "#E3E8EC")],
+           children=[ui("Text", (0, 0), (1, 1), size=(-30, 0), comps=[text("", 30, "#2B2F38", bold=False)])]),
+        button("Buy", (0.5, 0), (0.5, 0), (400, 100), (420, 120), "0", [action(holder, "UIShop", "OnClickBuy")],
+               colour="#43A047", font=52, active=False),
+        ui("Watch", (0.5, 0), (0.5, 0), (0.5, 0.5), (400, 100), (420, 120), active=False,
+           comps=[{"type": "UIRVButton", "rewardedVariant": "RV_SHOP_UNLOCK"}], children=[
+            ui("Button", (0, 0), (1, 1), size=(0, 0),
+               comps=[image("button", "#1E88E5", raycast=True),
+                      {"type": "Button", "onClick": [action(holder, "UIShop", "OnClickWatch")]}],
+               children=[ui("Label", (0, 0), (1, 1), size=(0, 0), comps=[text("WATCH\n0/0", 38)])])]),
+        button("Equip", (0.5, 0), (0.5, 0), (400, 100), (420, 120), "EQUIP", [action(holder, "UIShop", "OnClickOwned")],
+               colour="#FF9F1C", font=52, active=False)],
+        header_children=[
+            ui("Balance", (0, 0.5), (0, 0.5), (0, 0.5), (40, 0), (360, 90), children=[
+                ui("Coin", (0, 0.5), (0, 0.5), (0.5, 0.5), (40, 0), (70, 70), [image("coin")]),
+                ui("Amount", (0, 0), (1, 1), pos=(50, 0), size=(-100, 0), comps=[text("0", 50, align="MiddleLeft")])]),
+            close_button(holder, "UIShop")])
+
+
+def silhouette_screen():
+    holder = "Canvas/Unlock Progress"
+    card = f"{holder}/Panel/Card"
+    frame = f"{card}/Silhouette"
+    screen = {"type": "UISilhouetteScreen", "panel": f"{holder}/Panel", "silhouetteDisplay": "Silhouette Stage",
+              "Progress": f"{card}/Progress", "GetItButton": f"{card}/Get It",
+              "continueButton": f"{card}/Continue/Label", "silhouetteFill": f"{frame}/Fill",
+              "noobMeter": f"{card}/Tier/Meter"}
+    return card_panel(holder, screen, "NEW TRUCK", "#1E88E5", CARD_WIDTH, [
+        # Placed from the card's top: picture, progress, tier meter; the buttons from its bottom.
+        ui("Silhouette", (0.5, 1), (0.5, 1), (0.5, 1), (0, -145), (540, 300), children=[
+            ui("Shadow", (0, 0), (1, 1), size=(0, 0), comps=[image("silhouette_display", "#2B2F38")]),
+            ui("Fill", (0, 0), (1, 1), size=(0, 0),
+               comps=[{**image("silhouette_display"), "type": "Image", "fillMethod": "Horizontal", "fillAmount": 0}])]),
+        ui("Progress", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -480), (800, 60), comps=[text("PROGRESS: 0%", 46, "#2B2F38")]),
+        ui("Tier", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -565), (800, 70), children=[
+            ui("Label", (0, 0.5), (0, 0.5), (0, 0.5), (0, 0), (200, 60),
+               comps=[text("TIER", 40, "#2B2F38", align="MiddleLeft")]),
+            ui("Meter", (0, 0.5), (1, 0.5), (0.5, 0.5), (100, 0), (-220, 40), comps=[
+                image(None, "#CFD8DC"),
+                {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False,
+                 "fillRect": f"{card}/Tier/Meter/Fill"}],
+               children=[ui("Fill", (0, 0), (1, 1), size=(0, 0), comps=[image(None, "#FF9F1C")])])]),
+        button("Get It", (0.5, 0), (0.5, 0), (-215, 150), (420, 120), "\u25B6 GET IT",
+               [action(holder, "UISilhouetteScreen", "OnClickGetIt")], colour="#43A047", font=50, active=False),
+        button("Continue", (0.5, 0), (0.5, 0), (215, 150), (380, 110), "CONTINUE",
+               [action(holder, "UISilhouetteScreen", "OnClickLoseIt")], colour="#78909C", font=46)])
+
+
+def gift_screen():
+    holder = "Canvas/Gift"
+    card = f"{holder}/Panel/Card"
+    screen = {"type": "UIGiftScreen", "panel": f"{holder}/Panel", "icon": f"{card}/Icon",
+              "unlockTitle": f"{card}/Unlock Title"}
+    return card_panel(holder, screen, "GIFT!", "#7E3FBF", 800, [
+        ui("Unlock Title", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -210), (760, 80),
+           comps=[text("NEW SKIN UNLOCKED", 46, "#2B2F38")]),
+        ui("Icon", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 20), (260, 260), [image(None, "#FFFFFF")]),
+        button("Claim", (0.5, 0), (0.5, 0), (0, 130), (380, 110), "NICE!",
+               [action(holder, "UIGiftScreen", "Hide")], colour="#43A047", font=46)])
+
+
+def new_world_screen():
+    holder = "Canvas/New World"
+    screen = {"type": "UINewWorldUnlock", "panel": f"{holder}/Panel"}
+    # The map stays in view: only a banner at the bottom with the way on.
+    return ui("New World", (0, 0), (1, 1), size=(0, 0), comps=[screen_animator(holder), screen], children=[
+        ui("Panel", (0, 0), (1, 1), size=(0, 0), comps=[{"type": "CanvasGroup"}], children=[
+            ui("Card", (0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (900, 260), [image(None, "#F4F6F8E6")], [
+                ui("Title", (0.5, 1), (0.5, 1), (0.5, 1), (0, -20), (860, 90),
+                   comps=[text("NEW WORLD UNLOCKED!", 56, "#2B2F38")]),
+                button("Next", (0.5, 0), (0.5, 0), (0, 75), (380, 110), "PLAY",
+                       [action(holder, "UINewWorldUnlock", "OnClickNext")], colour="#43A047")])])])
+
+
+def settings_screen():
+    holder = "Canvas/Settings"
+    card = f"{holder}/Panel/Card"
+    screen = {"type": "UISettingsScreen", "panel": f"{holder}/Panel", "muteButton": f"{card}/Sound"}
+
+    def toggle(name, y, label, comp, method, on_icon, off_icon):
+        return ui(name, (0.5, 1), (0.5, 1), (0.5, 0.5), (0, y), (560, 120), comps=[
+            image("button", "#E3E8EC", raycast=True), {"type": "Button", "onClick": [action(None, comp, method)]},
+            {"type": comp, "icon": f"{card}/{name}/Icon", on_icon[0]: on_icon[1], off_icon[0]: off_icon[1]}],
+            children=[ui("Icon", (0, 0.5), (0, 0.5), (0.5, 0.5), (70, 0), (90, 90), [image(on_icon[1])]),
+                      ui("Label", (0, 0), (1, 1), pos=(60, 0), size=(-120, 0),
+                         comps=[text(label, 46, "#2B2F38")])])
+    return card_panel(holder, screen, "SETTINGS", "#2B2F38", 800, [
+        toggle("Sound", -230, "SOUND", "UIMuteButton", "ToggleSound", ("soundOnIcon", "icon_sound_on"),
+               ("soundOffIcon", "icon_sound_off")),
+        toggle("Haptics", -370, "VIBRATION", "UIHapticsButton", "ToggleHaptics",
+               ("hapticsOnIcon", "icon_haptics_on"), ("hapticsOffIcon", "icon_haptics_off")),
+        button("Consent", (0.5, 0), (0.5, 0), (0, 300), (560, 100), "PRIVACY CHOICES",
+               [action(holder, "UISettingsScreen", "ShowConsent")], colour="#1E88E5", font=40),
+        button("Privacy", (0.5, 0), (0.5, 0), (-145, 170), (270, 90), "PRIVACY",
+               [action(holder, "UISettingsScreen", "OnPrivacyPolicyClicked")], colour="#78909C", font=34),
+        button("Terms", (0.5, 0), (0.5, 0), (145, 170), (270, 90), "TERMS",
+               [action(holder, "UISettingsScreen", "OnTermsOfUseClicked")], colour="#78909C", font=34)],
+        header_children=[close_button(holder, "UISettingsScreen")])
+
+
+def rating_screen():
+    holder = "Canvas/Rating"
+    card = f"{holder}/Panel/Card"
+    stars = []
+    for i in range(5):
+        x = (i - 2) * 130
+        stars.append(ui(f"Star {i}", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (x, 40), (115, 115),
+                        [image("star", "#B0BEC5", raycast=True),
+                         {"type": "Button", "onClick": [action(holder, "UIRatingScreen", "OnClickStar", i)]}],
+                        [ui("Lit", (0, 0), (1, 1), size=(0, 0), active=False, comps=[image("star", "#FFC107")])]))
+    screen = {"type": "UIRatingScreen", "panel": f"{holder}/Panel", "googlePlayID": GOOGLE_PLAY_ID,
+              "filledStars": [f"{card}/Star {i}/Lit" for i in range(5)]}
+    return card_panel(holder, screen, "ENJOYING THE GAME?", "#FFC107", 900, [
+        ui("Question", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -210), (820, 80),
+           comps=[text("HOW MANY STARS WOULD YOU GIVE IT?", 36, "#2B2F38")]),
+        *stars,
+        button("Rate", (0.5, 0), (0.5, 0), (190, 130), (320, 110), "RATE",
+               [action(holder, "UIRatingScreen", "OnClickRate")], colour="#43A047", font=46),
+        button("Later", (0.5, 0), (0.5, 0), (-190, 130), (320, 110), "LATER",
+               [action(holder, "UIRatingScreen", "OnClickLater")], colour="#78909C", font=46)])
+
+
+# ---------------------------------------------------------------- the world map
+MAP_ORIGIN = (0, 300, 0)  # far above the courses: no level casts a shadow on it
+WORLDS = [("Green Valley", 0, "#6CBF4B"), ("Desert Docks", 5, "#E0B46A"), ("Snow Port", 10, "#E8F0F6")]
+
+
+def world_map():
+    """Three islands on a sea far above the courses; the map camera looks at one world at a time."""
+    root = "World Map"
+    worlds, displays = [], []
+    for i, (title, from_level, colour) in enumerate(WORLDS):
+        x = i * 60
+        name = f"World {i}"
+        path = f"{root}/Container/{name}"
+        worlds.append(node(name, (x, 0, 0), comps=[
+            {"type": "UiWorldInfoDisplay", "title": f"{path}/Title Holder/Title",
+             "levelNumber": f"{path}/Level Holder/Level", "unlockParticles": f"{path}/Unlock"}], children=[
+            node("Island", (0, -1, 0), scale=(34, 2, 34), comps=[mesh("Cylinder", mat(colour, smooth=0.1))]),
+            box("Depot", (-5, 2, -3), (8, 4, 6), "#B0BEC5"),
+            box("Truck", (6, 1.2, 4), (2.4, 2.4, 6), "#E8402F", smooth=0.5),
+            node("Title Holder", (0, 9, 0), children=[
+                node("Title", comps=[{"type": "WorldLabel", "text": title.upper(), "characterSize": 3,
+                                      "color": "#FFFFFF", "alignment": "MiddleCenter",
+                                      "camera": f"{root}/Map Camera"}])]),
+            node("Level Holder", (0, 6, 0), children=[
+                node("Level", comps=[{"type": "WorldLabel", "text": "", "characterSize": 2,
+                                      "color": "#FFE082", "alignment": "MiddleCenter",
+                                      "camera": f"{root}/Map Camera"}])]),
+            node("Unlock", (0, 4, 0), comps=[{
+                "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 1.5,
+                "rateOverTime": 0, "bursts": [{"time": 0, "count": 80}], "startLifetime": [1, 2],
+                "startSpeed": [4, 9], "startSize": [0.3, 0.6], "startColor": "#FFD23F", "colorOverLifetime": True,
+                "endColor": "#FF5E7E00", "gravityModifier": 0.4, "shape": "Sphere", "radius": 2, "seed": 7 + i}])]))
+        worlds.append(node(f"Camera Target {i}", (x, 26, 34), (35, 180, 0)))
+        displays.append({"displayName": title, "fromLevel": from_level, "infoDisplay": path,
+                         "camTarget": f"{root}/Container/Camera Target {i}"})
+    return node(root, MAP_ORIGIN, comps=[{"type": "LevelMapDisplay", "cam": f"{root}/Map Camera",
+                                          "levelContainer": f"{root}/Container", "levelDisplays": displays}],
+                children=[
+        node("Map Camera", (0, 26, 34), (35, 180, 0), comps=[
+            {"type": "Camera", "fieldOfView": 55, "depth": 5, "skyTopColour": "#4A90E2",
+             "skyHorizonColour": "#DDEEFF", "fogColour": "#DDEEFF", "fogStart": 120, "fogEnd": 400}]),
+        node("Container", children=[plane("Sea", (60, -1.5, 0), (60, 1, 40), "#3C8DD0"), *worlds])])

@@ -10,6 +10,7 @@ import argparse
 import os
 
 import gen_common
+from gen_icons import icons
 from gen_levels import levels
 from gen_props import props
 from gen_scene import scene
@@ -26,3 +27,4 @@ if __name__ == "__main__":
     truck()
     levels()
     scene()
+    icons()

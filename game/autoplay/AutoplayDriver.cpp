@@ -27,6 +27,9 @@
 #include "game/level/UITapToStart.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
+#include "game/screens/UIRatingScreen.h"
+#include "game/screens/UISilhouetteScreen.h"
+#include "game/screens/UIUnlockScreens.h"
 #include "game/vehicle/FakeTrailer.h"
 #include "game/vehicle/TruckEvents.h"
 #include "game/vehicle/UIGearSelector.h"
@@ -151,6 +154,7 @@ void AutoplayDriver::BeginLevel(LevelManager& manager) {
 }
 
 void AutoplayDriver::Update() {
+    if (collect) HandleInterludes();
     LevelManager* manager = LevelManager::instance.get();
     if (!manager) {
         phase_ = Phase::WaitingForLevel;
@@ -502,6 +506,35 @@ void AutoplayDriver::HandleFail() {
         return;
     }
     if (screen->retryButton && Tap(*screen->retryButton)) Report();
+}
+
+namespace {
+// The button on the object of that name under a screen's panel, when it is showing and settled.
+engine::ui::Button* ShownButton(UIBaseScreen* screen, std::string_view name) {
+    if (!screen || screen->screenState() != UIBaseScreen::ScreenState::Shown) return nullptr;
+    engine::GameObject* root = screen->panel ? screen->panel.get() : &screen->gameObject();
+    for (engine::ui::Button* button : root->GetComponentsInChildren<engine::ui::Button>())
+        if (button->gameObject().name() == name) return button;
+    return nullptr;
+}
+}  // namespace
+
+void AutoplayDriver::HandleInterludes() {
+    if (engine::ui::Button* later = ShownButton(UIRatingScreen::instance.get(), "Later")) {
+        Tap(*later);
+        return;
+    }
+    if (engine::ui::Button* claim = ShownButton(UIGiftScreen::instance.get(), "Claim")) {
+        Tap(*claim);
+        return;
+    }
+    if (UISilhouetteScreen* unlocks = UISilhouetteScreen::instance.get(); unlocks && unlocks->metersDone()) {
+        if (engine::ui::Button* leave = ShownButton(unlocks, "Continue")) {
+            Tap(*leave);
+            return;
+        }
+    }
+    if (engine::ui::Button* next = ShownButton(UINewWorldUnlock::instance.get(), "Next")) Tap(*next);
 }
 
 bool AutoplayDriver::Tap(engine::ui::Button& button) {

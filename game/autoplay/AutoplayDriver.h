@@ -10,6 +10,10 @@
 // the plain collect once that button has appeared; on the fail screen it
 // revives when an advert is offered (once per run, then drives on), else
 // retries. So the stored level advances exactly as it does for a player.
+// Between levels it taps through the screens that come up the same way: the
+// unlock-progress screen's leave button once its meters have stopped, the
+// gift screen's button, the new-world screen at the end of the world map,
+// and "Later" on the rating prompt.
 //
 // With a trailer, a reverse leg of the route is the path of the trailer's
 // axle: a hinged trailer is backed up by steering on the hitch angle
@@ -111,6 +115,8 @@ private:
     void HandleResultScreens();
     void HandleLevelComplete();
     void HandleFail();
+    // The screens between levels (unlock progress, gift, new world, rating).
+    void HandleInterludes();
     void Report();
     // A tap (press and release) at the middle of the button, through the UI's hit testing;
     // false when the button is not interactable or something else is on top there.

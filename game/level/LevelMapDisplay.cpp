@@ -10,6 +10,8 @@
 #include "engine/ui/ComponentAction.h"
 #include "framework/utility/CInvoker.h"
 #include "game/level/LevelManager.h"
+#include "game/screens/UIUnlockScreens.h"
+#include "game/screens/UiHud.h"
 
 namespace game {
 
@@ -32,8 +34,6 @@ const bool registered = engine::RegisterComponent<LevelMapDisplay>("LevelMapDisp
                             .Field("cam", &LevelMapDisplay::cam)
                             .Field("levelContainer", &LevelMapDisplay::levelContainer)
                             .Field("levelDisplays", &LevelMapDisplay::levelDisplays)
-                            .Field("hud", &LevelMapDisplay::hud)
-                            .Field("newWorldScreen", &LevelMapDisplay::newWorldScreen)
                             .Done();
 const bool actions = engine::ui::RegisterAction<LevelMapDisplay>("OnClickNext", &LevelMapDisplay::OnClickNext) &&
                      engine::ui::RegisterAction<LevelMapDisplay>("Refresh", &LevelMapDisplay::Refresh);
@@ -108,7 +108,7 @@ void LevelMapDisplay::Refresh() {
         OnClickNext();
         return;
     }
-    if (hud) hud->SetActive(false);
+    UiHud::SetVisible(false);
     if (levelContainer) levelContainer->SetActive(true);
     if (cam) cam->SetEnabled(true);
     lastDisplay = levelDisplays[static_cast<size_t>(newest)];
@@ -135,7 +135,10 @@ void LevelMapDisplay::FlyTo(int displayIndex) {
                 if (!self) return;
                 const LevelDisplay& shown = self->levelDisplays[static_cast<size_t>(displayIndex)];
                 if (shown.infoDisplay) shown.infoDisplay->playUnlockSequence();
-                if (self->newWorldScreen) self->newWorldScreen->SetActive(true);
+                if (UINewWorldUnlock* screen = UINewWorldUnlock::instance.get())
+                    screen->Show();
+                else
+                    engine::Log::Error("LevelMapDisplay: no new-world screen in the scene");
             },
             kUnlockDelay, "");
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The world map shown every fifth level: the camera starts at the last
-// world reached and flies to the newly unlocked one.
+// world reached and flies to the newly unlocked one; the HUD is hidden while
+// it shows, and the new-world screen ends it (its button calls OnClickNext).
 #include <string>
 #include <vector>
 
@@ -40,9 +41,6 @@ public:
     engine::Ref<engine::Camera> cam;
     engine::Ref<engine::GameObject> levelContainer;
     std::vector<LevelDisplay> levelDisplays;
-    // The HUD hidden while the map shows, and the new-world screen shown at the end.
-    engine::Ref<engine::GameObject> hud;
-    engine::Ref<engine::GameObject> newWorldScreen;
 
     static constexpr float kFlyDelay = 2.0f;
     static constexpr float kFlySeconds = 1.0f;

@@ -12,6 +12,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/UIManager.h"
 #include "game/level/UIRefs.h"
+#include "game/screens/UiHud.h"
 #include "game/vehicle/TruckEvents.h"
 
 namespace game {
@@ -66,6 +67,7 @@ void PlayerReferences::Update() {
     if (engine::vehicle::VehicleController* vehicle = engine::vehicle::PlayerVehicle::Active()) {
         if (!failed && vehicle->transform().position().y <= kFallOffHeight) {
             failed = true;
+            UiHud::SetVisible(false);
             if (TruckEvents* events = truckEvents())
                 events->ShowLevelFail(LevelFailState::FellOffMap);
             else

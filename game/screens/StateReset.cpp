@@ -2,6 +2,13 @@
 #include "engine/core/ProcessState.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
+#include "game/screens/UIMuteButton.h"
+#include "game/screens/UIRatingScreen.h"
+#include "game/screens/UISettingsScreen.h"
+#include "game/screens/UIShop.h"
+#include "game/screens/UISilhouetteScreen.h"
+#include "game/screens/UIUnlockScreens.h"
+#include "game/screens/UiHud.h"
 
 namespace game {
 namespace {
@@ -9,6 +16,15 @@ namespace {
 const engine::ProcessState::Entry kReset{"game.screens", [] {
                                              UIFailScreen::instance = nullptr;
                                              UILevelComplete::instance = nullptr;
+                                             UiHud::instance = nullptr;
+                                             UIMuteButton::onSoundChanged.Clear();
+                                             UIRatingScreen::instance = nullptr;
+                                             UIRatingScreen::clock = nullptr;
+                                             UISettingsScreen::instance = nullptr;
+                                             UIShop::instance = nullptr;
+                                             UISilhouetteScreen::instance = nullptr;
+                                             UIGiftScreen::instance = nullptr;
+                                             UINewWorldUnlock::instance = nullptr;
                                          }};
 
 }  // namespace

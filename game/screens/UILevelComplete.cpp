@@ -17,6 +17,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LevelScoreTracker.h"
 #include "game/level/LevelStartManager.h"
+#include "game/screens/UISilhouetteScreen.h"
 #include "game/vehicle/WinTrigger.h"
 #include "sdk/ads/Ads.h"
 #include "sdk/core/ABTestManager.h"
@@ -220,9 +221,16 @@ void UILevelComplete::FinishCollect() {
         manager->IncreaseLevel();
     else
         engine::Log::Error("UILevelComplete: no LevelManager in the scene; the level does not advance");
-    // The unlock-progress screen comes here later; for now the next level is a reload of the scene.
+    // The unlock-progress screen comes next and moves the scene on; without one the next level loads.
     Talvex::CInvoker::InvokeDelayed(
-        this, [] { LevelManager::LoadScene(); }, 0.0f);
+        this,
+        [] {
+            if (UISilhouetteScreen* unlocks = UISilhouetteScreen::instance.get())
+                unlocks->Show();
+            else
+                LevelManager::LoadScene();
+        },
+        0.0f);
     HideInstant();
 }
 

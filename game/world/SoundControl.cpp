@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/core/World.h"
+#include "game/screens/UIMuteButton.h"
 
 namespace game {
 namespace {
@@ -12,7 +13,11 @@ const bool registered =
     engine::RegisterComponent<SoundControl>("SoundControl").Field("listener", &SoundControl::listener).Done();
 }
 
+void SoundControl::Awake() {
+    soundChanged_ = UIMuteButton::onSoundChanged.Subscribe([this] { Apply(); });
+}
 void SoundControl::Start() { Apply(); }
+void SoundControl::OnDestroy() { soundChanged_.Unsubscribe(); }
 
 void SoundControl::Apply() {
     if (!listener) listener = world().FindObjectOfType<engine::AudioListener>(true);

@@ -10,7 +10,8 @@ namespace {
 using render_test::ReadAll;
 
 // Level 1 in the real window: the picture a player gets is full size, lit and
-// textured, shows the bay and the HUD, and the content loads without problems.
+// textured, shows the bay and the driving controls, and the content loads without problems. (The
+// hearts stay transparent until the wheel is first touched.)
 TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
     REQUIRE_X_SERVER();
     testing_support::TempDir dir("game-window");
@@ -30,18 +31,19 @@ TEST(GameWindow, LevelOneScreenshotShowsTheCourseTheBayAndTheHud) {
     EXPECT_EQ(image.height, 720);
 
     std::set<unsigned> colours;
-    size_t bay = 0, heart = 0, dark = 0;
+    size_t bay = 0, wheel = 0, dark = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const unsigned char* p = image.At(x, y);
             colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
-            if (p[0] > 200 && p[1] > 150 && p[1] < 240 && p[2] < 140) ++bay;          // the bay's yellow paint
-            if (y < 120 && x < 300 && p[0] > 180 && p[1] < 90 && p[2] < 90) ++heart;  // hearts, top left
+            if (p[0] > 200 && p[1] > 150 && p[1] < 240 && p[2] < 140) ++bay;  // the bay's yellow paint
+            // the steering wheel's dark rim, bottom left
+            if (y > 400 && x < 340 && p[0] < 80 && p[1] < 90 && p[2] < 100) ++wheel;
             if (p[0] + p[1] + p[2] < 60) ++dark;
         }
     EXPECT_GT(colours.size(), 2000u);
     EXPECT_GT(bay, 200u) << "the parking bay is on screen";
-    EXPECT_GT(heart, 500u) << "the hearts of the HUD are drawn";
+    EXPECT_GT(wheel, 5000u) << "the steering wheel of the HUD is drawn";
     EXPECT_LT(dark, size_t(image.width * image.height) / 4);
     const std::string text = ReadAll(log);
     EXPECT_EQ(text.find("content:"), std::string::npos) << text;

@@ -2,6 +2,8 @@
 
 #include "engine/graphics/Camera.h"
 #include "game/level/LevelMapDisplay.h"
+#include "game/screens/UIUnlockScreens.h"
+#include "game/screens/UiHud.h"
 #include "tests/game/level/GameTestScene.h"
 
 using namespace engine;
@@ -23,14 +25,16 @@ struct WorldMapFixture : ::testing::Test {
         GameObject* holder = world.CreateObject("Map");
         GameObject* camObject = world.CreateObject("Map Camera");
         hud = world.CreateObject("HUD");
-        newWorldScreen = world.CreateObject("New World");
-        newWorldScreen->SetActive(false);
+        hud->AddComponent<game::UiHud>();
+        GameObject* screenHolder = world.CreateObject("New World");
+        newWorldScreen = world.CreateObject("Panel", &screenHolder->transform());
+        auto* screen = screenHolder->AddComponent<game::UINewWorldUnlock>();
+        screen->panel = newWorldScreen;
+        screen->HideInstant();
         GameObject* container = world.CreateObject("Container");
         map = holder->AddComponent<LevelMapDisplay>();
         map->cam = camObject->AddComponent<Camera>();
         map->levelContainer = container;
-        map->hud = hud;
-        map->newWorldScreen = newWorldScreen;
         for (int w = 0; w < 3; ++w) {
             GameObject* pose = world.CreateObject("Pose " + std::to_string(w));
             pose->transform().SetPosition({100.0f * static_cast<float>(w), 10, 0});

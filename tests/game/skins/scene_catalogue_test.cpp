@@ -1,6 +1,8 @@
 // The catalogue as the game scene authors it, loaded through the game's host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <set>
 #include <string>
@@ -59,7 +61,10 @@ TEST_F(SceneCatalogue, LoadsCleanlyWithEveryKindOfSkin) {
         for (const SkinManager::Skin& skin : object.skins) {
             EXPECT_TRUE(ids.insert(skin.ID).second) << "unique across types: " << skin.ID;
             EXPECT_EQ(skin.skinType, object.type) << skin.ID;
-            EXPECT_TRUE(engine::PictureLibrary::Find(skin.icon.name)) << skin.ID << " icon " << skin.icon.name;
+            // The icons are files of the content folder (the renderer's fallback for unregistered names).
+            EXPECT_TRUE(
+                std::filesystem::is_regular_file(engine::Content::Root() / "pictures" / (skin.icon.name + ".png")))
+                << skin.ID << " icon " << skin.icon.name;
             if (!skin.material.texture.empty()) {
                 EXPECT_TRUE(engine::PictureLibrary::Find(skin.material.texture.name)) << skin.material.texture.name;
             }
