@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/MediationSdk.h"
+#include "platform/PanelParts.h"
 
 namespace platform {
 namespace {
@@ -21,48 +22,16 @@ using engine::ui::Button;
 using engine::ui::Image;
 using engine::ui::RectTransform;
 using engine::ui::Text;
-
-constexpr glm::vec4 Colour(unsigned rgb, float alpha = 1) {
-    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, alpha};
-}
+using panel::AddButton;
+using panel::AddText;
+using panel::Colour;
+using panel::Place;
 
 constexpr glm::vec4 kBackdrop = Colour(0x14213D);
 constexpr glm::vec4 kInk = Colour(0xFFFFFF);
 constexpr glm::vec4 kSoftInk = Colour(0xC9D2E3);
 constexpr glm::vec4 kLearnFace = Colour(0x2EC4B6);
 constexpr glm::vec4 kCloseFace = Colour(0xFFFFFF, 0.18f);
-
-GameObject* Place(engine::World& world, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
-                  glm::vec2 size) {
-    GameObject* g = world.CreateObject(name, &parent.transform());
-    auto* r = g->AddComponent<RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->anchoredPosition = offset;
-    r->sizeDelta = size;
-    return g;
-}
-
-Text* AddText(GameObject& g, const std::string& text, int fontSize, glm::vec4 colour, bool bold) {
-    auto* t = g.AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = colour;
-    t->alignment = engine::ui::TextAnchor::MiddleCenter;
-    t->fontStyle = bold ? engine::ui::FontStyle::Bold : engine::ui::FontStyle::Normal;
-    t->raycastTarget = false;
-    return t;
-}
-
-Button* AddButton(engine::World& world, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
-                  glm::vec2 size, glm::vec4 face, const std::string& label, int fontSize) {
-    GameObject* g = Place(world, name, parent, anchor, offset, size);
-    g->AddComponent<Image>()->color = face;
-    auto* button = g->AddComponent<Button>();
-    GameObject* text = Place(world, "Label", *g, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    text->GetComponent<RectTransform>()->Stretch();
-    AddText(*text, label, fontSize, kInk, true)->wrap = false;
-    return button;
-}
 
 std::string TitleOf(const MediationShowState& show) {
     const char* kind = show.format == MediationAdFormat::Rewarded ? "Rewarded test advert" : "Test advert";
@@ -90,8 +59,8 @@ MediationAdPanel* MediationAdPanel::Build(engine::World& world) {
     Text* countdown =
         AddText(*Place(world, "Countdown", *root, {0.5f, 0.5f}, {0, 20}, {1400, 90}), "", 48, kSoftInk, false);
     Button* learnMore =
-        AddButton(world, "Learn More", *root, {0.5f, 0.5f}, {0, -180}, {560, 120}, kLearnFace, "Learn more", 46);
-    Button* close = AddButton(world, "Close", *root, {1, 1}, {-110, -90}, {140, 110}, kCloseFace, "X", 56);
+        AddButton(world, "Learn More", *root, {0.5f, 0.5f}, {0, -180}, {560, 120}, kLearnFace, "Learn more", 46, kInk);
+    Button* close = AddButton(world, "Close", *root, {1, 1}, {-110, -90}, {140, 110}, kCloseFace, "X", 56, kInk);
 
     auto* panel = root->AddComponent<MediationAdPanel>();
     panel->countdown_ = countdown;

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/EventLog.h"
 #include "platform/LinkOpener.h"
+#include "platform/PanelParts.h"
 
 namespace platform {
 namespace {
@@ -20,12 +21,10 @@ using engine::GameObject;
 using engine::ui::Button;
 using engine::ui::Image;
 using engine::ui::RectTransform;
-using engine::ui::Text;
-using engine::ui::TextAnchor;
-
-constexpr glm::vec4 Colour(unsigned rgb, float alpha = 1) {
-    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, alpha};
-}
+using panel::AddButton;
+using panel::AddText;
+using panel::Colour;
+using panel::Place;
 
 constexpr glm::vec4 kBackdrop = Colour(0x000000, 0.62f);
 constexpr glm::vec4 kCard = Colour(0xFFFFFF);
@@ -35,40 +34,6 @@ constexpr glm::vec4 kLinkFace = Colour(0xE8F0FE);
 constexpr glm::vec4 kLinkInk = Colour(0x1A73E8);
 constexpr glm::vec4 kAcceptFace = Colour(0xFF9F1C);
 constexpr glm::vec4 kWarning = Colour(0xE53935);
-
-// An element of `size` canvas units whose pivot (its middle) sits `offset` from the anchor point.
-GameObject* Place(engine::World& world, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
-                  glm::vec2 size) {
-    GameObject* g = world.CreateObject(name, &parent.transform());
-    auto* r = g->AddComponent<RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->anchoredPosition = offset;
-    r->sizeDelta = size;
-    return g;
-}
-
-Text* AddText(GameObject& g, const std::string& text, int fontSize, glm::vec4 colour, bool bold) {
-    auto* t = g.AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = colour;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->fontStyle = bold ? engine::ui::FontStyle::Bold : engine::ui::FontStyle::Normal;
-    t->raycastTarget = false;
-    return t;
-}
-
-Button* AddButton(engine::World& world, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
-                  glm::vec2 size, glm::vec4 face, const std::string& label, int fontSize, glm::vec4 ink) {
-    GameObject* g = Place(world, name, parent, anchor, offset, size);
-    auto* image = g->AddComponent<Image>();
-    image->color = face;
-    auto* button = g->AddComponent<Button>();
-    GameObject* text = Place(world, "Label", *g, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    text->GetComponent<RectTransform>()->Stretch();
-    AddText(*text, label, fontSize, ink, true)->wrap = false;
-    return button;
-}
 
 }  // namespace
 

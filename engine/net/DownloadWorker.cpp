@@ -2,6 +2,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/DownloadErrors.h"
+#include "engine/net/SharedSlot.h"
 
 #include <algorithm>
 
@@ -52,43 +53,12 @@ void DownloadWorker::Watch() {
     }
 }
 
-namespace {
-
-struct SharedSlot {
-    std::mutex mutex;
-    std::unique_ptr<DownloadWorker> worker;
-};
-
-SharedSlot& Slot() {
-    // The queue must outlive the worker at exit: its threads may still post while they stop.
-    static const bool queueFirst = (MainThreadQueue::Pending(), true);
-    (void)queueFirst;
-    static SharedSlot slot;
-    return slot;
-}
-
-}  // namespace
-
-DownloadWorker& DownloadWorker::Shared() {
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    if (!slot.worker) slot.worker = std::make_unique<DownloadWorker>();
-    return *slot.worker;
-}
+DownloadWorker& DownloadWorker::Shared() { return SharedSlot<DownloadWorker>::Instance().Get(); }
 
 void DownloadWorker::CancelShared(std::uint64_t id) {
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    if (slot.worker) slot.worker->Cancel(id);
+    SharedSlot<DownloadWorker>::Instance().IfPresent([id](DownloadWorker& worker) { worker.Cancel(id); });
 }
 
-void DownloadWorker::ShutdownShared() {
-    std::unique_ptr<DownloadWorker> worker;
-    {
-        auto& slot = Slot();
-        std::lock_guard lock(slot.mutex);
-        worker = std::move(slot.worker);
-    }
-}
+void DownloadWorker::ShutdownShared() { SharedSlot<DownloadWorker>::Instance().Reset(); }
 
 }  // namespace engine::net::detail

@@ -5,6 +5,7 @@
 #include "engine/net/CurlWorker.h"
 #include "engine/net/HttpTransfer.h"
 #include "engine/net/RequestRules.h"
+#include "engine/net/SharedSlot.h"
 
 #include <atomic>
 #include <exception>
@@ -160,37 +161,8 @@ std::size_t HttpClient::Pending() const {
     return impl_->deliveries->entries.size();
 }
 
-namespace {
+HttpClient& HttpClient::Shared() { return SharedSlot<HttpClient>::Instance().Get(); }
 
-struct SharedSlot {
-    std::mutex mutex;
-    std::unique_ptr<HttpClient> client;
-};
-
-SharedSlot& Slot() {
-    // The queue must outlive the shared client at exit: its worker may still post while it stops.
-    static const bool queueFirst = (MainThreadQueue::Pending(), true);
-    (void)queueFirst;
-    static SharedSlot slot;
-    return slot;
-}
-
-}  // namespace
-
-HttpClient& HttpClient::Shared() {
-    auto& slot = Slot();
-    std::lock_guard lock(slot.mutex);
-    if (!slot.client) slot.client = std::make_unique<HttpClient>();
-    return *slot.client;
-}
-
-void HttpClient::ShutdownShared() {
-    std::unique_ptr<HttpClient> client;
-    {
-        auto& slot = Slot();
-        std::lock_guard lock(slot.mutex);
-        client = std::move(slot.client);
-    }
-}
+void HttpClient::ShutdownShared() { SharedSlot<HttpClient>::Instance().Reset(); }
 
 }  // namespace engine::net
