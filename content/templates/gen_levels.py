@@ -2,6 +2,8 @@
 from gen_common import *  # noqa: F401,F403
 from gen_props import *  # noqa: F401,F403
 from gen_vehicles import *  # noqa: F401,F403
+from gen_traffic import traffic
+from gen_scenery import ASPHALT, GRASS, model_mesh, scenery
 
 
 # ---------------------------------------------------------------- levels
@@ -12,7 +14,8 @@ TRACTOR = "templates/vehicles/tractor"
 COIN = "templates/props/coin"
 
 # The order the level manager plays them in (the scene lists them), and the alternate first levels.
-LEVEL_TEMPLATES = [f"templates/levels/level{i}" for i in range(1, 10)]
+LEVEL_TEMPLATES = [f"templates/levels/level{i}" for i in range(1, 10)] + ["templates/levels/traffic1",
+                                                                      "templates/levels/guides1"]
 ALT_LEVEL_TEMPLATES = ["templates/levels/alt_level1", "templates/levels/alt_level2"]
 
 
@@ -23,17 +26,16 @@ def ground(length_min, length_max, x_min, x_max, grass=True, collider_all=True):
     objs = []
     if grass:
         objs.append(node("Ground", (cx, -0.5, cz), comps=[{"type": "BoxCollider", "size": [400, 1, 400]}]))
-        objs.append(plane("Grass", (cx, -0.02, cz), (400, 1, 400), "#5A9A4C", "checker", [60, 60]))
+        # Far wider than the collider, so the fog swallows its edge in every view.
+        objs.append(plane("Grass", (cx, -0.02, cz), (GRASS_SIZE, 1, GRASS_SIZE), "#FFFFFF", GRASS,
+                          [GRASS_SIZE / 7, GRASS_SIZE / 7]))
     else:
         objs.append(node("Ground", (cx, -0.5, cz), comps=[{"type": "BoxCollider", "size": [w, 1, l]}]))
-    objs.append(plane("Asphalt", (cx, 0.0, cz), (w, 1, l), "#B8BCC4", "asphalt", [w / 5, l / 5], smooth=0.1))
-    kerb = "#E6E6E6"
-    objs.append(node("Kerbs", children=[
-        box("North", (cx, 0.06, length_max + 0.2), (w + 0.8, 0.12, 0.4), kerb, shadows=False),
-        box("South", (cx, 0.06, length_min - 0.2), (w + 0.8, 0.12, 0.4), kerb, shadows=False),
-        box("East", (x_max + 0.2, 0.06, cz), (0.4, 0.12, l), kerb, shadows=False),
-        box("West", (x_min - 0.2, 0.06, cz), (0.4, 0.12, l), kerb, shadows=False)]))
-    return objs
+    objs.append(plane("Asphalt", (cx, 0.0, cz), (w, 1, l), "#B9BDC6", ASPHALT, [w / 5, l / 5], smooth=0.1))
+    return objs  # the kerbs are part of the level's scenery model
+
+
+GRASS_SIZE = 1400
 
 
 def paint_lane(points, name="Lane"):
@@ -85,7 +87,8 @@ def route(points, speeds=None):
 
 
 def level(name, spawn, bay_kind, bay_pos, bay_yaw, path, extra, start=None, intro_ship=None, decor_lane=None,
-          ground_spec=None, grass=True, vehicle=TRUCK, speeds=None):
+          ground_spec=None, grass=True, vehicle=TRUCK, speeds=None, look=None):
+    """`look`: the scenery around the lot (gen_scenery.scenery's arguments after the lot: file, road, ...)."""
     comps = [
         {"type": "LevelStartManager", **(start or {})},
         {"type": "PlayerSpawnManager", "vehicleToSpawn": vehicle, "spawnPosition": "Spawn"},
@@ -94,6 +97,8 @@ def level(name, spawn, bay_kind, bay_pos, bay_yaw, path, extra, start=None, intr
     children = []
     gs = ground_spec or (-60, 20, -20, 20)
     children += ground(gs[0], gs[1], gs[2], gs[3], grass=grass)
+    look = dict(look or {})
+    children.append(scenery(look.pop("file"), (gs[2], gs[3], gs[0], gs[1]), **look))
     children.append(node("Spawn", (spawn[0], 0.05, spawn[1]), (0, spawn[2], 0)))
     children.append(node("Parking Bay", (bay_pos[0], 0, bay_pos[1]), (0, bay_yaw, 0),
                          template=f"templates/props/bay_{bay_kind}", tag="Finish"))
@@ -109,9 +114,8 @@ def pilot_car(start, stop):
     """The intro mover of the first level: a small pilot car the camera rides with."""
     return [
         node("Pilot Car", (start[0], 0, start[1]), (0, 180, 0), children=[
-            box("Body", (0, 0.6, 0), (1.8, 0.8, 4.0), "#FFD23F", smooth=0.6),
-            box("Top", (0, 1.25, -0.2), (1.6, 0.6, 2.0), "#27364F", smooth=0.9),
-            box("Light Bar", (0, 1.62, -0.2), (1.2, 0.15, 0.3), "#FF9F1C", smooth=0.9)]),
+            node("Body", comps=[model_mesh("models/pilot_car.glb", mat("#FFD23F", smooth=0.6),
+                                           mat("#FFFFFF", smooth=0.5))])]),
         node("Pilot Stop", (stop[0], 0, stop[1])),
     ]
 
@@ -128,7 +132,8 @@ def levels():
                 *props_line("Barrier", "templates/props/barrier", [(-6, 0, -38), (-2, 0, -38), (2, 0, -38),
                                                                    (6, 0, -38)])],
                start={"ship": "Pilot Car", "shipStopPosition": "Pilot Stop", "waitTime": 2.0},
-               intro_ship=pilot_car((0, 40), (0, 4)), decor_lane=[(0, 2), (0, -22)])
+               intro_ship=pilot_car((0, 40), (0, 4)), decor_lane=[(0, 2), (0, -22)],
+               look={"file": "level1", "road": "south", "seed": 1})
     write("templates/levels/level1.json", l1)
 
     # (2) A reverse-only bay behind the truck, a little to the right: back in (the reverse hint shows here).
@@ -138,7 +143,7 @@ def levels():
                 *props_line("Cone", "templates/props/cone", [(-3.5, 0, z) for z in range(-2, 14, 4)]),
                 *props_line("Barrier", "templates/props/barrier", [(4, 0, 25.5)])],
                start={"isReverseLevel": True, "waitTime": 2.0}, decor_lane=[(0, -16), (0, 6)],
-               ground_spec=(-20, 28, -14, 18))
+               ground_spec=(-20, 28, -14, 18), look={"file": "level2", "road": "north", "seed": 2})
     write("templates/levels/level2.json", l2)
 
     # (3) Timed: a chicane of hazard cones and barriers (cost hearts) between plain walls (do not).
@@ -153,7 +158,7 @@ def levels():
                 node("Wall East", (14, 0, -25), scale=(0.5, 1.2, 50), template="templates/props/wall"),
                 node("Wall North", (3.5, 0, -55), scale=(21, 1.2, 0.5), template="templates/props/wall")],
                start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -12), (6, -24), (6, -36)],
-               ground_spec=(-58, 8, -8, 15))
+               ground_spec=(-58, 8, -8, 15), look={"file": "level3", "road": "south", "seed": 3})
     write("templates/levels/level3.json", l3)
 
     # (4) Timed: a tight bay between loose crates that scatter when knocked (their body is added on impact).
@@ -169,7 +174,7 @@ def levels():
                 node("Wall Back", (-8, 0, -47), scale=(9, 1.0, 0.5), template="templates/props/wall"),
                 *props_line("Barrier", "templates/props/barrier", [(6, 0, -26), (6, 0, -31)], rot=(0, 90, 0))],
                start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -10), (-8, -24), (-8, -32)],
-               ground_spec=(-50, 8, -16, 10))
+               ground_spec=(-50, 8, -16, 10), look={"file": "level4", "road": "south", "seed": 4})
     write("templates/levels/level4.json", l4)
 
     # (5) Bonus: a fixed camera start (no intro mover), no timer; a right turn nose-first into the bay.
@@ -182,36 +187,40 @@ def levels():
                                                              (4.5, 0, -6), (4.5, 0, -12)])],
                start={"isBonusLevel": True, "cameraStartPosition": "Camera Start", "waitTime": 2.0},
                decor_lane=[(0, 4), (0, -12), (3, -20), (9, -24.5), (14, -25)],
-               ground_spec=(-34, 8, -10, 26))
+               ground_spec=(-34, 8, -10, 26), look={"file": "level5", "road": "south", "seed": 5})
     write("templates/levels/level5.json", l5)
 
     # (6) A course along the edge of a platform above a drop: leave the asphalt and the truck falls.
     l6 = level("Level 6", (0, 0, 180), "both", (3, -44), 0,
                [(0, -2, 1), (0, -14, 1), (3, -24, 1), (3, -45, 1)],
-               [plane("Valley", (0, -40, -20), (400, 1, 400), "#4E8F45", "checker", [40, 40]),
-                box("Cliff", (0, -20.2, -22), (20.4, 40, 80.4), "#8D7B68", smooth=0.05),
+               [plane("Valley", (0, -40, -20), (GRASS_SIZE, 1, GRASS_SIZE), "#E8F0E0", GRASS,
+                      [GRASS_SIZE / 7, GRASS_SIZE / 7]),
                 *props_line("Edge Post", "templates/props/cone", [(6.2, 0, z) for z in range(4, -60, -8)]),
                 node("Wall West", (-9.5, 0, -22), scale=(0.5, 1.2, 78), template="templates/props/wall"),
                 *props_line("Hazard Barrier", "templates/props/barrier", [(-4, 0, -30)], tag="EnvironmentHitable",
                             rot=(0, 90, 0))],
                start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -14), (3, -24), (3, -36)],
-               ground_spec=(-62, 18, -10, 6.5), grass=False)
+               ground_spec=(-62, 18, -10, 6.5), grass=False,
+               look={"file": "level6", "base_y": -40, "town": False, "seed": 6,
+                     "platform": (-10.2, 10.2, -62.2, 18.2), "keep_out": [(-12, 12, -64, 20)]})
     write("templates/levels/level6.json", l6)
 
     # Alternate first levels (behind the A/B flag): the same lessons on a different lot.
     a1 = level("Alt Level 1", (0, 0, 180), "both", (-4, -26), 0,
                [(0, -2, 1), (0, -10, 1), (-4, -17, 1), (-4, -27, 1)],
                [*props_line("Cone", "templates/props/cone", [(4, 0, -6), (4, 0, -12), (-8, 0, -12)])],
-               start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -10), (-4, -17)], ground_spec=(-36, 8, -14, 10))
+               start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -10), (-4, -17)], ground_spec=(-36, 8, -14, 10),
+               look={"file": "alt_level1", "road": "south", "seed": 7})
     write("templates/levels/alt_level1.json", a1)
     a2 = level("Alt Level 2", (0, 0, 180), "reverse", (0, 17), 180,
                [(0, 2, -1), (0, 10, -1), (0, 19, -1)],
                [*props_line("Cone", "templates/props/cone", [(-3.5, 0, 6), (3.5, 0, 6)]),
                 *props_line("Barrier", "templates/props/barrier", [(0, 0, 23.5)])],
                start={"isReverseLevel": True, "waitTime": 2.0}, decor_lane=[(0, -10), (0, 8)],
-               ground_spec=(-16, 26, -10, 10))
+               ground_spec=(-16, 26, -10, 10), look={"file": "alt_level2", "road": "north", "seed": 8})
     write("templates/levels/alt_level2.json", a2)
     trailer_levels()
+    traffic()
 
 
 # ---------------------------------------------------------------- trailer levels and the coin run
@@ -256,7 +265,8 @@ def trailer_levels():
                 *props_line("Cone", "templates/props/cone", [(-4.5, 0, z) for z in range(-20, 12, 6)]),
                 *props_line("Hazard Cone", "templates/props/cone", [(-8, 0, 16), (17, 0, 10)], tag="EnvironmentHitable")],
                start={"isReverseLevel": True, "waitTime": 2.0, "yOffset": 18, "zOffset": 28},
-               decor_lane=[(0, -22), (0, 4)], ground_spec=(-28, 36, -12, 22), vehicle=TRAILER_TRUCK, speeds=(12, 5))
+               decor_lane=[(0, -22), (0, 4)], ground_spec=(-28, 36, -12, 22), vehicle=TRAILER_TRUCK, speeds=(12, 5),
+               look={"file": "level7", "road": "north", "seed": 9})
     write("templates/levels/level7.json", l7)
 
     # (8) The same lesson with the light trailer, mirrored: the dock is behind and to the left.
@@ -268,7 +278,7 @@ def trailer_levels():
                 *props_line("Cone", "templates/props/cone", [(4, 0, 12), (4, 0, 18), (-12, 0, 8)])],
                start={"isReverseLevel": True, "waitTime": 2.0, "yOffset": 18, "zOffset": 28},
                decor_lane=[(0, -24), (0, 2)], ground_spec=(-28, 35, -16, 10), vehicle=FAKE_TRAILER_TRUCK,
-               speeds=(12, 5))
+               speeds=(12, 5), look={"file": "level8", "road": "north", "seed": 10})
     write("templates/levels/level8.json", l8)
 
     # (9) The coin run: the tractor weaves between hay bales, collecting the coins on its way to the bay.
@@ -283,5 +293,5 @@ def trailer_levels():
                   for i, p in enumerate(bales)],
                 node("Wall North", (6, 0, -57), scale=(12, 1.2, 0.5), template="templates/props/wall")],
                start={"waitTime": 2.0}, decor_lane=[(0, 4), (0, -10), (-5, -18), (-5, -26), (2, -34), (6, -42)],
-               ground_spec=(-60, 8, -14, 16), vehicle=TRACTOR)
+               ground_spec=(-60, 8, -14, 16), vehicle=TRACTOR, look={"file": "level9", "road": "south", "seed": 11})
     write("templates/levels/level9.json", l9)

@@ -1,27 +1,24 @@
 """Props, the two bays and the guide particles."""
 from gen_common import *  # noqa: F401,F403
+from gen_scenery import model_mesh
 
 
 # ---------------------------------------------------------------- props
 def props():
     write("templates/props/cone.json", node("Cone", comps=[
         {"type": "BoxCollider", "size": [0.45, 0.75, 0.45], "center": [0, 0.375, 0]},
-        mesh(None, mat("#FF6A13", smooth=0.3), mat("#FFFFFF", smooth=0.6), mat("#2A2A2A"),
-             mesh_name="templates/props/cone")]))
+        model_mesh("models/cone.glb", mat("#FFFFFF", smooth=0.3))]))
     write("templates/props/barrier.json", node("Barrier", comps=[
         {"type": "BoxCollider", "size": [4.0, 1.1, 0.35], "center": [0, 0.55, 0]}], children=[
-        box("Board", (0, 0.8, 0), (4.0, 0.5, 0.15), "#FFFFFF", texture="stripes", tiling=[4, 1], smooth=0.4),
-        box("Leg L", (-1.6, 0.3, 0), (0.15, 0.6, 0.6), "#E23B3B"),
-        box("Leg R", (1.6, 0.3, 0), (0.15, 0.6, 0.6), "#E23B3B")]))
+        node("Board", comps=[model_mesh("models/barrier.glb", mat("#FFFFFF", smooth=0.4))])]))
     # A concrete wall one unit on each side: instances set its size through their scale.
     write("templates/props/wall.json", node("Wall", comps=[
         {"type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0]}], children=[
-        box("Block", (0, 0.5, 0), (1, 1, 1), "#C9CCD2", smooth=0.15)]))
+        node("Block", comps=[model_mesh("models/wall.glb", mat("#FFFFFF", smooth=0.15))])]))
     write("templates/props/crate.json", node("Crate", comps=[
         {"type": "BoxCollider", "size": [1.0, 1.0, 1.0], "center": [0, 0.5, 0]},
         {"type": "CollisionEffect"}], children=[
-        box("Box", (0, 0.5, 0), (1.0, 1.0, 1.0), "#C8893B", smooth=0.2),
-        box("Band", (0, 0.5, 0), (1.02, 0.18, 1.02), "#8A5A24", smooth=0.2)]))
+        node("Box", comps=[model_mesh("models/crate.glb", mat("#FFFFFF", smooth=0.2))])]))
     for kind in ("both", "reverse"):
         write(f"templates/props/bay_{kind}.json", bay(kind))
     write("templates/props/coin.json", coin())
@@ -44,15 +41,6 @@ BAY_W, BAY_L = 3.8, 8.0
 
 def bay(kind):
     """The parking bay. Its forward (+Z) is the way a truck reversed into it faces; the open end is at +Z."""
-    arrows = []
-    if kind == "reverse":
-        # One arrow: the way the truck must face once parked (out of the open end).
-        arrows.append(plane("Arrow", (0, 0.02, 0.2), (1.8, 1, 2.6), "#FFFFFF", texture="bay_arrow", unlit=True))
-    else:
-        arrows.append(plane("Arrow In", (0, 0.02, 1.6), (1.4, 1, 2.0), "#FFFFFF", texture="bay_arrow", unlit=True))
-        arrows.append(plane("Arrow Out", (0, 0.02, -1.6), (1.4, 1, 2.0), "#FFFFFF", texture="bay_arrow",
-                            rot=(0, 180, 0), unlit=True))
-    fill = "#FFC93C" if kind == "both" else "#4FC3F7"
     fireworks = lambda name, x, z, colour, seed: node(name, (x, 0.5, z), comps=[{
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 1.0, "rateOverTime": 0,
         "bursts": [{"time": 0, "count": 40}], "startLifetime": [0.8, 1.4], "startSpeed": [6, 9],
@@ -66,9 +54,9 @@ def bay(kind):
         # The truck's body must reach the back of the bay before the heading counts.
         {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 2.0, 1.2], "center": [0, 1.2, -half_l + 1.6]}],
         children=[
-            plane("Fill", (0, 0.008, 0), (BAY_W, 1, BAY_L), fill, smooth=0.05),
-            plane("Lines", (0, 0.014, 0), (BAY_W + 0.2, 1, BAY_L + 0.2), "#FFFFFF", texture="bay", unlit=True),
-            *arrows,
+            # The fill, its painted edges and the arrows, glowing a little so the bay reads from afar.
+            node("Paint", comps=[model_mesh(f"models/bay_{kind}.glb", mat("#FFFFFF", smooth=0.05, unlit=True),
+                                            shadows=False)]),
             node("Transparent", tag="Transparent", children=[
                 node("Glow L", (-half_w, 0.1, 0), comps=[guide_particles(11)]),
                 node("Glow R", (half_w, 0.1, 0), comps=[guide_particles(12)])]),

@@ -1,5 +1,6 @@
 """The player's vehicles, the articulated trucks and the prototype vehicles of the vehicle debug scene."""
 from gen_common import *  # noqa: F401,F403
+from gen_traffic import box_truck_guides, fake_trailer_guides, rig_guides, tractor_guides
 
 
 # ---------------------------------------------------------------- the truck
@@ -26,12 +27,10 @@ def box_truck():
              "wheelModel": f"Wheel Models/{name}"}]))
     model_nodes = []
     for name, x, z, front in WHEELS:
-        side = 1 if x > 0 else -1
         model_nodes.append(node(name, (x * 1.12, 0.5, z), children=[
-            node("Tyre", rot=(0, 0, 90), scale=(1.0, 0.44, 1.0), comps=[
-                mesh("Cylinder", mat("#23252A", smooth=0.1), mat("#FFFFFF", "wheel_rim", smooth=0.4))]),
-            box("Hub", (side * 0.2, 0, 0), (0.06, 0.3, 0.3), "#B0B6C0", smooth=0.6)]))
-    body = box_truck_body()
+            node("Tyre", comps=[{"type": "MeshRenderer", "mesh": "models/wheel.glb",
+                                 "materials": [mat("#FFFFFF", smooth=0.3)]}])]))
+    body = truck_model_body()
     write("templates/vehicles/truck.json", node("Truck", tag="Player", comps=[
         {"type": "Rigidbody", "mass": 6000, "drag": 0.02, "angularDrag": 0.1, "centerOfMass": [0, 0.6, 0]},
         {"type": "VehicleController", "transmission": "SemiAutomatic", "engineTorque": 900,
@@ -51,11 +50,20 @@ def box_truck():
             node("Wheel Models", children=model_nodes),
             node("Model", children=body + truck_accessories()),
             *truck_skins(""),
+            box_truck_guides(),
         ]))
 
 
+def truck_model_body():
+    """The box truck's body, one model: its cab wears the truck's paint (material slot 0), the rest its details."""
+    # The second entry is the cab's place, which the garage swaps for a coloured box.
+    return [node("Body", comps=[{"type": "MeshRenderer", "mesh": "models/truck.glb",
+                                 "materials": [mat("#E8402F", smooth=0.5), mat("#FFFFFF", smooth=0.4)]}]),
+            node("Cab")]
+
+
 def box_truck_body():
-    """The box truck's body; the cab and its roof wear the truck's paint (material slot 0)."""
+    """The shop's display truck, built of boxes; the cab and its roof wear the truck's paint (material slot 0)."""
     return [
         box("Chassis", (0, 0.78, 0), (2.1, 0.34, 6.3), "#3A3F4A"),
         box("Cab", (0, 1.95, 2.05), (2.4, 2.0, 2.0), "#E8402F", smooth=0.5),
@@ -74,7 +82,8 @@ def box_truck_body():
 
 # ---------------------------------------------------------------- the truck's skins
 # Paint goes on these parts of the body; each accessory skin shows its objects (authored hidden).
-PAINTED_PARTS = ["Model/Cab", "Model/Roof"]
+PAINTED_PARTS = ["Model/Body"]
+DISPLAY_PAINTED_PARTS = ["Model/Cab", "Model/Roof"]  # the shop's box-built display trucks
 FLAGS = [("FLAG_CHECKER", "Flag Checker", "flag_checker"), ("FLAG_STAR", "Flag Star", "flag_star")]
 HATS = ["HAT_CAP", "HAT_CROWN"]
 LIGHT_BAR = "LIGHT_BAR"
@@ -120,7 +129,7 @@ def truck_skins(prefix, display=False):
                      "materialIndex": 0, "forceMaterialChange": True}]
     return [
         node("Paint Skin", comps=[{"type": "TruckSkin", "skinType": "TRUCK_COLOR", "isDisplayModel": display,
-                                   "skinData": [{"materialIndex": 0, "meshes": [at(p) for p in PAINTED_PARTS]}]}]),
+                                   "skinData": [{"materialIndex": 0, "meshes": [at(p) for p in (DISPLAY_PAINTED_PARTS if display else PAINTED_PARTS)]}]}]),
         node("Accessory Skin", comps=[{"type": "TruckSkin", "skinType": "ACCESORIES", "isDisplayModel": display,
                                        "skinData": accessories}]),
     ]
@@ -142,10 +151,10 @@ def wheel_collider(spring=100000, damper=12000, radius=0.5):
 
 
 def tyre(name, pos, radius=0.5, width=0.44, side=1):
+    """A wheel's model: the tyre and its rims, one model for either side (`side` is kept for callers)."""
     return node(name, pos, children=[
-        node("Tyre", rot=(0, 0, 90), scale=(radius * 2, width, radius * 2), comps=[
-            mesh("Cylinder", mat("#23252A", smooth=0.1), mat("#FFFFFF", "wheel_rim", smooth=0.4))]),
-        box("Hub", (side * (width / 2 - 0.02), 0, 0), (0.06, radius * 0.6, radius * 0.6), "#B0B6C0", smooth=0.6)])
+        node("Tyre", scale=(width / 0.44, radius / 0.5, radius / 0.5), comps=[
+            {"type": "MeshRenderer", "mesh": "models/wheel.glb", "materials": [mat("#FFFFFF", smooth=0.3)]}])])
 
 
 def exhaust(name, x):
@@ -164,7 +173,6 @@ def trailer_node(tractor_path, colour, hinge_extra=None, comps_extra=None):
     hinge = {"type": "HingeJoint", "connectedBody": tractor_path, "anchor": [0, HITCH_Y, 0], "axis": [0, 1, 0],
              "useLimits": True, "limits": {"min": -70, "max": 70}, "keepAuthoredRestPose": True}
     hinge.update(hinge_extra or {})
-    half = TRAILER_LENGTH / 2
     front, back = 1.0, 1.0 - TRAILER_LENGTH
     wheels, models = [], []
     for side, x in (("L", -1.05), ("R", 1.05)):
@@ -180,15 +188,8 @@ def trailer_node(tractor_path, colour, hinge_extra=None, comps_extra=None):
         *(comps_extra or [])], children=[
         node("Wheels", children=wheels),
         node("Wheel Models", children=models),
-        node("Model", children=[
-            box("Box", (0, 2.65, front - half), (2.5, 2.6, TRAILER_LENGTH), colour, smooth=0.3),
-            box("Stripe", (0, 1.75, front - half), (2.53, 0.3, TRAILER_LENGTH + 0.02), "#FF9F1C"),
-            box("Deck", (0, 1.2, front - half), (2.2, 0.25, TRAILER_LENGTH - 0.2), "#3A3F4A"),
-            box("Kingpin Plate", (0, HITCH_Y + 0.05, 0), (1.2, 0.1, 1.2), "#2A2D33"),
-            box("Rear Bumper", (0, 0.95, back - 0.1), (2.3, 0.2, 0.15), "#C9CCD2", smooth=0.6),
-            box("Tail Light L", (-1.0, 1.5, back - 0.03), (0.3, 0.18, 0.05), "#D0202A", smooth=0.9),
-            box("Tail Light R", (1.0, 1.5, back - 0.03), (0.3, 0.18, 0.05), "#D0202A", smooth=0.9),
-            box("Support Legs", (0, 0.75, -1.2), (2.0, 0.8, 0.12), "#55595F")]),
+        node("Model", children=[node("Body", comps=[{"type": "MeshRenderer", "mesh": "models/trailer.glb",
+                                                     "materials": [mat(colour, smooth=0.3), mat("#FFFFFF")]}])]),
     ])
 
 
@@ -202,22 +203,8 @@ def tractor_unit(path, colour, trailer):
             {"type": "VehicleWheel", "canSteer": front, "canPower": not front, "canHandbrake": not front,
              "wheelModel": f"{path}/Wheel Models/{name}"}]))
         model_nodes.append(tyre(name, (x * 1.12, 0.5, z), side=1 if x > 0 else -1))
-    body = [
-        box("Chassis", (0, 0.85, 0.3), (1.9, 0.34, 5.6), "#2A2D33"),
-        box("Cab", (0, 2.1, 2.2), (2.45, 2.2, 2.1), colour, smooth=0.5),
-        node("Roof Fairing", (0, 3.45, 1.85), (0, 180, 0), (2.35, 0.5, 1.6), [mesh("Wedge", mat(colour, smooth=0.5))]),
-        box("Windshield", (0, 2.55, 3.27), (2.1, 0.85, 0.06), "#27364F", smooth=0.9),
-        box("Side Windows", (0, 2.55, 2.6), (2.47, 0.75, 0.9), "#27364F", smooth=0.9),
-        box("Grille", (0, 1.45, 3.27), (1.5, 0.7, 0.05), "#9EA3AB", smooth=0.7),
-        box("Bumper", (0, 0.85, 3.33), (2.45, 0.3, 0.22), "#C9CCD2", smooth=0.6),
-        box("Headlight L", (-0.85, 1.2, 3.3), (0.42, 0.22, 0.05), "#FFF6C8", smooth=0.9),
-        box("Headlight R", (0.85, 1.2, 3.3), (0.42, 0.22, 0.05), "#FFF6C8", smooth=0.9),
-        box("Fifth Wheel", (0, HITCH_Y - 0.1, HITCH_Z), (1.3, 0.12, 1.3), "#1E1F22", smooth=0.7),
-        box("Fuel Tank L", (-1.05, 0.95, 0.45), (0.45, 0.55, 1.3), "#C9CCD2", smooth=0.8),
-        box("Fuel Tank R", (1.05, 0.95, 0.45), (0.45, 0.55, 1.3), "#C9CCD2", smooth=0.8),
-        box("Mudflap L", (-1.0, 0.6, TRACTOR_REAR_Z - 0.7), (0.5, 0.6, 0.04), "#1E1F22"),
-        box("Mudflap R", (1.0, 0.6, TRACTOR_REAR_Z - 0.7), (0.5, 0.6, 0.04), "#1E1F22"),
-    ]
+    body = [node("Body", comps=[{"type": "MeshRenderer", "mesh": "models/tractor.glb",
+                                 "materials": [mat(colour, smooth=0.5), mat("#FFFFFF", smooth=0.4)]}])]
     return node("Tractor", tag="Player", comps=[
         {"type": "Rigidbody", "mass": 5000, "drag": 0.02, "angularDrag": 0.1, "centerOfMass": [0, 0.7, 0.4]},
         {"type": "VehicleController", "transmission": "SemiAutomatic", "engineTorque": 1100,
@@ -252,7 +239,8 @@ def trailer_truck():
                         ("Reverse", {"useSpring": True, "spring": {"spring": 0, "damper": 60000,
                                                                    "targetPosition": 0}})):
         rigs.append(node(name, children=[
-            tractor_unit(f"{name}/Tractor", "#2F6FE8", trailer_node(f"{name}/Tractor", "#F5F5F0", hinge))]))
+            tractor_unit(f"{name}/Tractor", "#2F6FE8", trailer_node(f"{name}/Tractor", "#F5F5F0", hinge)),
+            rig_guides(name)]))
     pair = lambda name: {"parent": name, "Car": f"{name}/Tractor", "Trailer": f"{name}/Tractor/Trailer"}
     write("templates/vehicles/truck_trailer.json", node("Trailer Truck", tag="Player", comps=[
         {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"id": "TRAILER_TRUCK"}},
@@ -266,7 +254,7 @@ def fake_trailer_truck():
     trailer = trailer_node("Tractor", "#E8E2D0", comps_extra=[{"type": "FakeTrailer", "Car": "Tractor"}])
     write("templates/vehicles/truck_fake_trailer.json", node("Fake Trailer Truck", tag="Player", comps=[
         {"type": "PlayerReferences", "steeringWheel": "wheel", "truckType": {"id": "FAKE_TRAILER_TRUCK"}}],
-        children=[tractor_unit("Tractor", "#2E9E5B", trailer)]))
+        children=[tractor_unit("Tractor", "#2E9E5B", trailer), fake_trailer_guides()]))
 
 
 # ---------------------------------------------------------------- the tractor
@@ -311,6 +299,7 @@ def farm_tractor():
             node("Wheel Models", children=models),
             node("Model", children=body),
             node("Exhaust", (0.4, 2.9, 1.7), comps=[{"type": "VehicleExhaust"}]),
+            tractor_guides(),
         ]))
 
 

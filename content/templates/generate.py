@@ -15,6 +15,7 @@ from gen_levels import levels
 from gen_props import props
 from gen_scene import scene
 from gen_vehicles import truck
+from gen_scenery import models
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description="Writes the game's templates and the game scene.")
@@ -23,6 +24,7 @@ if __name__ == "__main__":
     out = parser.parse_args().out
     if out:
         gen_common.ROOT = os.path.abspath(out)
+    models()
     props()
     truck()
     levels()

@@ -14,6 +14,7 @@ struct MeshVertex {
     glm::vec3 position{0};
     glm::vec3 normal{0, 1, 0};
     glm::vec2 uv{0};
+    glm::vec4 colour{1};  // multiplies the material's colour (models paint their details here)
 };
 
 // A run of the index list drawn with one material slot.

@@ -5,6 +5,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/GltfFile.h"
 #include "engine/graphics/MeshFile.h"
 
 namespace engine {
@@ -28,6 +29,20 @@ std::shared_ptr<const MeshData> Load(std::string_view name) {
             if (kind == n && value != PrimitiveType::None) return std::make_shared<MeshData>(BuildPrimitive(value));
         Log::Warning("mesh '{}': no such primitive", name);
         return nullptr;
+    }
+    if (name.ends_with(".glb")) {
+        const auto bytes = Content::ReadText(name);
+        if (!bytes) {
+            Log::Warning("model '{}': cannot read it", name);
+            return nullptr;
+        }
+        std::string error;
+        auto model = ParseGlb(*bytes, error);
+        if (!model) {
+            Log::Warning("model '{}': {}", name, error);
+            return nullptr;
+        }
+        return std::make_shared<MeshData>(std::move(*model));
     }
     std::string file(name);
     if (!file.ends_with(".mesh")) file += ".mesh";

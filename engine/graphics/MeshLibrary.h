@@ -1,6 +1,7 @@
 #pragma once
 // Meshes by name: "primitive:Box" for the built-in shapes, or a mesh file
-// under the content folder ("meshes/truck_cab" reads meshes/truck_cab.mesh).
+// under the content folder ("meshes/truck_cab" reads meshes/truck_cab.mesh), or a
+// glTF binary named with its extension ("models/truck.glb", see GltfFile.h).
 // Parsed once and kept; a name that cannot be read logs once and yields null.
 #include <memory>
 #include <string>

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 namespace {
@@ -30,7 +32,6 @@ ImGuiLayer::ImGuiLayer() {
     io.IniFilename = nullptr;  // no imgui.ini beside the game
     io.LogFilename = nullptr;
     io.BackendRendererName = "engine_render_gl3";
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowRounding = 6;
     ImGui::GetStyle().Alpha = 0.95f;
@@ -48,6 +49,9 @@ bool ImGuiLayer::Init(Renderer& renderer, std::string& error, std::string fontPa
     renderer_ = &renderer;
     ImGui::SetCurrentContext(context_);
     if (!program_.Build(shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    // Base-vertex draws are desktop GL and ES 3.2; without them ImGui keeps every list's offset at zero.
+    if (epoxy_is_desktop_gl() || epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_OES_draw_elements_base_vertex"))
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     projection_ = program_.Uniform("uProjection");
     texture_ = program_.Uniform("uTexture");
     ImGuiIO& io = ImGui::GetIO();
@@ -149,6 +153,16 @@ void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
 
     const bool radial =
         filled && item.fillMethod != ui::FillMethod::Horizontal && item.fillMethod != ui::FillMethod::Vertical;
+    if (!radial && item.object && item.object->GetComponent<ui::Button>() && item.color.a > 0.5f) {
+        // A button stands off the screen on a soft shadow below it.
+        const float drop = std::clamp(item.size.y * 0.07f, 2.0f, 10.0f);
+        auto shadowAt = [&](float s, float t) {
+            ImVec2 p = at(s, t);
+            return ImVec2(p.x, p.y + drop);
+        };
+        dl.AddImageQuad(texture, shadowAt(0, 0), shadowAt(1, 0), shadowAt(1, 1), shadowAt(0, 1), uv(0, 0), uv(1, 0),
+                        uv(1, 1), uv(0, 1), Colour(glm::vec4(0.05f, 0.07f, 0.12f, 0.35f * item.color.a)));
+    }
     if (!radial) {
         float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
         if (filled && item.fillMethod == ui::FillMethod::Horizontal)
@@ -200,8 +214,25 @@ void ImGuiLayer::PaintText(ImDrawList& dl, const ui::UIDrawItem& item) {
     float top = mx.y;  // screen y of the text's top edge (y up)
     if (row == 1) top = (mn.y + mx.y + size.y) * 0.5f;
     if (row == 2) top = mn.y + size.y;
-    dl.AddText(font_, item.fontSize, ImVec2(std::round(x), std::round(size_.y - top)), Colour(item.color),
-               item.text.c_str(), nullptr, wrapWidth);
+    const ImVec2 at(std::round(x), std::round(size_.y - top));
+    // Light captions get a dark outline and a drop shadow so they read over pale asphalt, sky or
+    // a bright card alike; dark captions sit on light cards and get a soft shadow only.
+    const float luminance = 0.299f * item.color.r + 0.587f * item.color.g + 0.114f * item.color.b;
+    const float edge = std::clamp(item.fontSize / 16.0f, 1.0f, 4.0f);
+    const float alpha = item.color.a;
+    if (luminance > 0.55f) {
+        const ImU32 outline = Colour(glm::vec4(0.08f, 0.11f, 0.18f, 0.85f * alpha));
+        dl.AddText(font_, item.fontSize, ImVec2(at.x, at.y + edge * 1.6f), Colour(glm::vec4(0, 0, 0, 0.35f * alpha)),
+                   item.text.c_str(), nullptr, wrapWidth);
+        // Four diagonal copies close the ring at these widths for half the fill of eight.
+        for (const ImVec2 d : {ImVec2(1, 1), ImVec2(-1, 1), ImVec2(1, -1), ImVec2(-1, -1)})
+            dl.AddText(font_, item.fontSize, ImVec2(at.x + d.x * edge, at.y + d.y * edge), outline, item.text.c_str(),
+                       nullptr, wrapWidth);
+    } else {
+        dl.AddText(font_, item.fontSize, ImVec2(at.x, at.y + edge), Colour(glm::vec4(1, 1, 1, 0.3f * alpha)),
+                   item.text.c_str(), nullptr, wrapWidth);
+    }
+    dl.AddText(font_, item.fontSize, at, Colour(item.color), item.text.c_str(), nullptr, wrapWidth);
 }
 
 void ImGuiLayer::EndFrame() {
@@ -248,9 +279,12 @@ void ImGuiLayer::RenderDrawData(ImDrawData& data) {
             glScissor(static_cast<GLint>(clipMin.x), static_cast<GLint>(H - clipMax.y),
                       static_cast<GLsizei>(clipMax.x - clipMin.x), static_cast<GLsizei>(clipMax.y - clipMin.y));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                                     reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                                     static_cast<GLint>(cmd.VtxOffset));
+            void* first = reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+            if (cmd.VtxOffset == 0)
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, first);
+            else
+                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, first,
+                                         static_cast<GLint>(cmd.VtxOffset));
             renderer_->CountDrawCall(static_cast<int>(cmd.ElemCount / 3));
         }
     }

@@ -25,7 +25,7 @@ struct Renderer::LitUniforms {
         shadowMap, shadowsOn, shadowStrength, shadowTexel, lightDir, lightColour, ambient, groundAmbient, cameraPos,
         fog, fogColour, fogRange;
     GLint shadowModel, shadowViewProj;
-    GLint skyInverse, skyTop, skyHorizon, skyGround;
+    GLint skyInverse, skyTop, skyHorizon, skyGround, skySunDir, skySunColour;
     GLint spriteViewProj, spriteTexture;
 };
 
@@ -101,6 +101,8 @@ bool Renderer::Init(std::string& error) {
                       sky_.Uniform("uTop"),
                       sky_.Uniform("uHorizon"),
                       sky_.Uniform("uGround"),
+                      sky_.Uniform("uSunDir"),
+                      sky_.Uniform("uSunColour"),
                       sprite_.Uniform("uViewProj"),
                       sprite_.Uniform("uTexture")};
     shadowMap_ = std::make_unique<gl::ShadowMap>(shadowMapSize);
@@ -151,7 +153,8 @@ GLuint Renderer::TextureFor(std::string_view name) {
     if (const Picture* p = PictureLibrary::Find(name)) {
         tex = std::make_unique<gl::Texture>(p->width, p->height, p->rgba.data(), p->repeat, true);
         alpha = seeThrough(p->rgba.data(), size_t(p->width) * size_t(p->height));
-    } else if (auto bytes = Content::ReadText("pictures/" + std::string(name) + ".png")) {
+    } else if (auto bytes = Content::ReadText(name.ends_with(".png") ? std::string(name)
+                                                                     : "pictures/" + std::string(name) + ".png")) {
         int w = 0, h = 0, n = 0;
         unsigned char* rgba = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
                                                     static_cast<int>(bytes->size()), &w, &h, &n, 4);
@@ -324,6 +327,12 @@ void Renderer::DrawCamera(const Camera& cam, glm::ivec2 drawableSize, const Ligh
         glUniform3fv(u_->skyTop, 1, glm::value_ptr(glm::vec3(cam.skyTopColour)));
         glUniform3fv(u_->skyHorizon, 1, glm::value_ptr(glm::vec3(cam.skyHorizonColour)));
         glUniform3fv(u_->skyGround, 1, glm::value_ptr(glm::vec3(cam.skyGroundColour)));
+        const glm::vec3 toSun = sun ? -glm::normalize(sun->direction()) : glm::normalize(glm::vec3(-0.3f, 0.6f, -0.5f));
+        // A sun high overhead is out of the chase view: show it low in the sky the light comes from.
+        glm::vec3 sunDir = glm::normalize(glm::vec3(toSun.x, 0, toSun.z) + glm::vec3(0, 0.35f, 0));
+        if (!std::isfinite(sunDir.x)) sunDir = glm::vec3(0, 1, 0);
+        glUniform3fv(u_->skySunDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(u_->skySunColour, 1, glm::value_ptr(glm::vec3(1.0f, 0.96f, 0.82f)));
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         CountDrawCall(1);
@@ -411,6 +420,7 @@ void Renderer::DrawItems(const Camera& cam, const glm::mat4& viewProj, bool tran
             const std::uint32_t first = parts.empty() ? 0 : parts[p].firstIndex;
             const std::uint32_t count =
                 parts.empty() ? static_cast<std::uint32_t>(it->mesh->indices.size()) : parts[p].indexCount;
+            if (count == 0) continue;
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(std::uint32_t)));
             CountDrawCall(static_cast<int>(count / 3));

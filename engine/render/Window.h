@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window: SDL2, resizable, high-DPI aware, with an OpenGL 3.3
-// core context (entry points through libepoxy). Events feed the world's
+// core context (or OpenGL ES 3.0 when asked) (entry points through libepoxy). Events feed the world's
 // InputSystem: the mouse's left button as the single pointer, real touches
 // as touches (never doubled as mouse events), keys by engine::Key; Escape is
 // the back key. F11 and Alt+Enter toggle fullscreen.
@@ -27,6 +27,7 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     bool hidden = false;  // for tests and benchmarks that only read pixels back
+    bool gles = false;    // an OpenGL ES 3.0 context (what phones offer) instead of desktop 3.3 core
 };
 
 class Window {

@@ -1,6 +1,6 @@
 // The demo scene in a window: the smoke test and the benchmark run this.
 //   render_demo [--scene demo/scenes/demo] [--width 1280] [--height 720]
-//               [--screenshot FILE --frames N] [--no-ui] [--overlay] [--bench N]
+//               [--screenshot FILE --frames N] [--no-ui] [--overlay] [--bench N] [--gles]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
             ui = false;
         else if (a == "--overlay")
             options.devOverlay = true;
+        else if (a == "--gles")
+            options.window.gles = true;
         else
             return Usage("unknown option (see the comment at the top of render_demo.cpp)");
     }
