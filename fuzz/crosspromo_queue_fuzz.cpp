@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/crosspromo/AdUnitControllerBase.h"
+#include "framework/crosspromo/AssetsDownloadManager.h"
 #include "framework/crosspromo/ICreativeDownloads.h"
 #include "framework/crosspromo/PlovoWire.h"
 #include "fuzz/FuzzSupport.h"
@@ -52,7 +53,7 @@ void CheckList(const QueueResponse& response, QueueList list) {
             }
         }
 
-        WaitingCreativeDownloads downloads;
+        AssetsDownloadManager downloads([] { return nullptr; });
         BannerController controller(
             {.queue = {.canShowAd = {}, .downloads = &downloads}, .adsDownloadedInAdvance = [] { return 2; }});
         controller.SetWaterfallsData(entries);

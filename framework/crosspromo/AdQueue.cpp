@@ -41,16 +41,20 @@ void AdQueue::QueueNextAdForDownload() {
     for (const auto& element : queue_) {
         const AdData& ad = *element;
         if (ad.IsReady() || !CanShow(ad) || HasFailedCreative(ad)) continue;
+        // A creative whose URL another advert already waits for is asked for all the same, once per
+        // advert: the manager writes the path only into the adverts that asked. Only a download newly
+        // queued ends the walk; an advert whose creatives it has all asked for is passed over.
         bool queued = false;
-        if (!ad.ContentAssetReady() && !downloads->IsQueued(ad.remoteContentAssetUrl)) {
-            downloads->QueueAssetDownload(ad.remoteContentAssetUrl, true, element, kDownloadPriority);
-            queued = true;
-        }
+        const auto ask = [&](const std::string& url, bool isContent) {
+            const bool waiting = downloads->IsQueued(url);
+            // Asked before and still waiting: nothing to do (a download stopped since is asked again).
+            if (!asked_.insert({element.get(), isContent}).second && waiting) return;
+            downloads->QueueAssetDownload(url, isContent, element, kDownloadPriority);
+            queued = queued || !waiting;
+        };
+        if (!ad.ContentAssetReady()) ask(ad.remoteContentAssetUrl, true);
         // Read again: a creative already on the device is written during the call above.
-        if (!element->HostAssetReady() && !downloads->IsQueued(element->remoteHostAssetUrl)) {
-            downloads->QueueAssetDownload(element->remoteHostAssetUrl, false, element, kDownloadPriority);
-            queued = true;
-        }
+        if (!element->HostAssetReady()) ask(element->remoteHostAssetUrl, false);
         if (queued) return;
     }
 }

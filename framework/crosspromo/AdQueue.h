@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ private:
     std::int32_t currentAdIndex_ = 0;
     std::vector<std::int32_t> notReadyElements_;
     bool isAnyAdReady_ = false;
+    // The creatives each advert has asked the download manager for (the advert, whether content): the
+    // manager writes a path only into the adverts that asked for it.
+    std::set<std::pair<const AdData*, bool>> asked_;
     // Re-entrant: a creative already on the device may be written from inside QueueAssetDownload.
     mutable std::recursive_mutex queueLock_;
 };

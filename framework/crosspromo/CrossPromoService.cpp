@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/crosspromo/AssetsDownloadManager.h"
 #include "framework/crosspromo/Implementations.h"
 #include "framework/crosspromo/LocalAdFilter.h"
 #include "framework/crosspromo/TargetChain.h"
@@ -30,7 +31,7 @@ void SortByPriority(std::vector<std::shared_ptr<Target>>& targets) {
 }  // namespace
 
 CrossPromoService::CrossPromoService(CrossPromoParts parts) : parts_(std::move(parts)) {
-    downloads_ = parts_.downloads ? parts_.downloads : std::make_shared<WaitingCreativeDownloads>();
+    downloads_ = parts_.downloads ? parts_.downloads : std::make_shared<CrossPromo::AssetsDownloadManager>();
     adFilter_ = parts_.filter ? std::move(parts_.filter) : std::make_unique<LocalAdFilter>();
     if (!parts_.createWaterfallsSource) parts_.createWaterfallsSource = CreateKnownWaterfallsSource;
     if (!parts_.createImpressionTargets) parts_.createImpressionTargets = CreateKnownImpressionTargets;

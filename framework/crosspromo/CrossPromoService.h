@@ -32,7 +32,7 @@ namespace Talvex::CrossPromo {
 
 // What the service is built from; every empty member takes the build's own implementation.
 struct CrossPromoParts {
-    // The creative download manager (until there is one: creatives wait and none is fetched).
+    // The creative download manager (by default an AssetsDownloadManager on the host's assets service).
     std::shared_ptr<ICreativeDownloads> downloads;
     std::unique_ptr<IAdFilter> filter;
     // The waterfall source for a configured name, or null when the name designates none.

@@ -5,7 +5,6 @@
 // on the main thread.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "framework/crosspromo/AdData.h"
 
@@ -25,23 +24,6 @@ public:
                                     int priority) = 0;
     // Empties the waiting queue; downloads already running still finish.
     virtual void StopAllDownloads() = 0;
-};
-
-// Until the download manager exists: every creative asked for waits and none is downloaded, so
-// the queues keep their order and report no advert ready.
-class WaitingCreativeDownloads final : public ICreativeDownloads {
-public:
-    int MaximumActiveDownloads() const override { return maximum_; }
-    void SetMaximumActiveDownloads(int maximum) override { maximum_ = maximum; }
-    bool IsQueued(const std::string& url) const override;
-    bool HasFailed(const std::string&) const override { return false; }
-    void QueueAssetDownload(const std::string& remoteUrl, bool isContent, std::shared_ptr<AdData> element,
-                            int priority) override;
-    void StopAllDownloads() override;
-
-private:
-    int maximum_ = 3;
-    std::vector<std::string> waiting_;
 };
 
 }  // namespace Talvex::CrossPromo

@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UISystem.h"
 #include "game/art/GameArt.h"
+#include "game/host/LevelPack.h"
 #include "game/host/Services.h"
 #include "game/level/LevelManager.h"
 
@@ -25,6 +26,7 @@ GameHost::GameHost(Talvex::HostOptions options, const WorldSetup& setup) {
     if (options.folders.app.empty()) options.folders.app = Identity().productName;
     core_ = std::make_unique<Talvex::Core>(std::move(options));
     RegisterServices(*core_);
+    LevelPack::Register(*core_);  // after the assets service it asks
     art::RegisterGameArt();
 
     world_ = std::make_unique<engine::World>();

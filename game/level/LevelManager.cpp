@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/ComponentAction.h"
 #include "engine/ui/Graphic.h"
+#include "framework/host/Core.h"
+#include "game/host/LevelPack.h"
 #include "game/level/UIRefs.h"
 #include "sdk/core/ABTestManager.h"
 
@@ -50,6 +52,10 @@ int LevelManager::TestLevelIndex() const {
 }
 
 void LevelManager::Start() {
+    // A level pack's levels follow the built-in ones; read when the scene loads. While the pack is
+    // absent, a stored level past the built-in ones wraps as any level past the list does.
+    if (const auto pack = Talvex::Core::GetService<LevelPack>())
+        for (const std::string& name : pack->LevelTemplates()) levels.push_back({name});
     // The frame rate is the program's to pace (the engine never reads a clock);
     // it runs at kTargetFrameRate.
     engine::SettingsStore& store = engine::Settings::Get();

@@ -137,6 +137,33 @@ TEST_F(AdQueueTest, CreativesAreFetchedAheadOneAdvertAtATime) {
     EXPECT_EQ(downloads_.requests.size(), before) << "every missing creative is already waiting";
 }
 
+// Two adverts of one game share its video: the second asks for it too, so the path reaches both,
+// and the walk goes on to the next creative not yet waiting.
+TEST_F(AdQueueTest, AdvertsSharingACreativeBothBecomeReady) {
+    AdQueue& queue = Make({"a", "b"});
+    queue.Element(1)->remoteContentAssetUrl = queue.Element(0)->remoteContentAssetUrl;
+    queue.StartDownloadingAssets(2);
+    EXPECT_EQ(downloads_.RequestedUrls(), (std::vector<std::string>{"https://cdn/a.mp4", "https://cdn/a.html",
+                                                                    "https://cdn/a.mp4", "https://cdn/b.html"}));
+    const auto before = downloads_.requests.size();
+    queue.Advance();
+    EXPECT_EQ(downloads_.requests.size(), before) << "no advert asks twice for a creative still waiting";
+    for (const char* url : {"https://cdn/a.mp4", "https://cdn/a.html", "https://cdn/b.html"}) downloads_.Complete(url);
+    EXPECT_TRUE(queue.Element(0)->IsReady());
+    EXPECT_TRUE(queue.Element(1)->IsReady()) << "the shared video's path reached the second advert";
+}
+
+// Downloads stopped before they started are asked for again by the next walk.
+TEST_F(AdQueueTest, StoppedDownloadsAreAskedForAgain) {
+    AdQueue& queue = Make({"a"});
+    queue.StartDownloadingAssets(1);
+    ASSERT_EQ(downloads_.requests.size(), 2u);
+    downloads_.StopAllDownloads();
+    queue.StartDownloadingAssets(1);
+    EXPECT_EQ(downloads_.requests.size(), 4u);
+    EXPECT_TRUE(downloads_.IsQueued("https://cdn/a.mp4"));
+}
+
 TEST_F(AdQueueTest, InstalledGamesAreNeverFetchedNorOffered) {
     installed_ = {"a", "b"};
     AdQueue& queue = Make({"a", "b"});
