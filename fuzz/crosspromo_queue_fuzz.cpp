@@ -16,8 +16,11 @@
 
 #include "framework/crosspromo/AdUnitControllerBase.h"
 #include "framework/crosspromo/AssetsDownloadManager.h"
+#include "framework/crosspromo/BannerController.h"
 #include "framework/crosspromo/ICreativeDownloads.h"
+#include "framework/crosspromo/InterstitialController.h"
 #include "framework/crosspromo/PlovoWire.h"
+#include "framework/crosspromo/RewardedController.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace Talvex::CrossPromo;

@@ -13,6 +13,7 @@
 #include "game/vehicle/TruckEvents.h"
 #include "platform/MediationSdk.h"
 #include "platform/PrivacyPopup.h"
+#include "platform/WebViewAds.h"
 
 namespace app {
 
@@ -87,6 +88,7 @@ bool GameRun::Start() {
     // A player at the window closes full-screen adverts with the panel's button; headless, or with the
     // driver at the wheel, they end as the scenario says.
     platform::MediationSdk::SetAttended(!options_.headless && !options_.autoplay);
+    platform::WebViewAds::SetAttended(!options_.headless && !options_.autoplay);
     if (options_.level) engine::Settings::Get().SetInt("Level", *options_.level - 1);
     if (options_.autoplay || options_.headless) {
         engine::GameObject* answer = world().CreateObject("Consent Answer");

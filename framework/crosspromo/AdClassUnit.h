@@ -16,6 +16,29 @@ namespace Talvex::CrossPromo {
 template <class T>
 struct AdClassUnit {};
 
+class Banner;
+class Interstitial;
+class Rewarded;
+class IRewardedAd;
+
+template <>
+struct AdClassUnit<Banner> {
+    static constexpr AdUnit value = AdUnit::Banner;
+};
+template <>
+struct AdClassUnit<Interstitial> {
+    static constexpr AdUnit value = AdUnit::Interstitial;
+};
+template <>
+struct AdClassUnit<Rewarded> {
+    static constexpr AdUnit value = AdUnit::Rewarded;
+};
+// Every rewarded advert the service hands out is one.
+template <>
+struct AdClassUnit<IRewardedAd> {
+    static constexpr AdUnit value = AdUnit::Rewarded;
+};
+
 // The readable name of a type ("Talvex::CrossPromo::IAd").
 std::string TypeDisplayName(const std::type_info& type);
 

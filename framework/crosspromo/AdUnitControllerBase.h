@@ -68,28 +68,4 @@ struct BannerSize {
     float height = 50;
 };
 
-class BannerController final : public AdUnitControllerBase {
-public:
-    using AdUnitControllerBase::AdUnitControllerBase;
-    AdUnit SupportedAdUnit() const override { return AdUnit::Banner; }
-
-    BannerSize GetSupportedBannerSize() const { return supportedBannerSize_; }
-    void SetSupportedBannerSize(BannerSize size) { supportedBannerSize_ = size; }
-
-private:
-    BannerSize supportedBannerSize_;
-};
-
-class InterstitialController final : public AdUnitControllerBase {
-public:
-    using AdUnitControllerBase::AdUnitControllerBase;
-    AdUnit SupportedAdUnit() const override { return AdUnit::Interstitial; }
-};
-
-class RewardedController final : public AdUnitControllerBase {
-public:
-    using AdUnitControllerBase::AdUnitControllerBase;
-    AdUnit SupportedAdUnit() const override { return AdUnit::Rewarded; }
-};
-
 }  // namespace Talvex::CrossPromo

@@ -21,11 +21,14 @@
 #include "framework/config/CoreService.h"
 #include "framework/crosspromo/AdClassUnit.h"
 #include "framework/crosspromo/AdUnitControllerBase.h"
+#include "framework/crosspromo/BannerController.h"
 #include "framework/crosspromo/CrossPromoConfigNode.h"
 #include "framework/crosspromo/IAdFilter.h"
 #include "framework/crosspromo/ICreativeDownloads.h"
 #include "framework/crosspromo/ICrossPromoAds.h"
 #include "framework/crosspromo/IWaterfallsSource.h"
+#include "framework/crosspromo/InterstitialController.h"
+#include "framework/crosspromo/RewardedController.h"
 #include "framework/crosspromo/Targets.h"
 
 namespace Talvex::CrossPromo {

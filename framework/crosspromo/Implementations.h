@@ -1,10 +1,11 @@
 #pragma once
-// The implementations the build knows: waterfall sources by configured name, and every
-// impression and click target (each created once per service start).
+// The implementations the build knows: waterfall sources by configured name, every impression and
+// click target (each created once per service start), and the controller of each ad unit.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/crosspromo/AdUnitControllerBase.h"
 #include "framework/crosspromo/IWaterfallsSource.h"
 #include "framework/crosspromo/Targets.h"
 
@@ -14,5 +15,8 @@ namespace Talvex::CrossPromo {
 std::unique_ptr<IWaterfallsSource> CreateKnownWaterfallsSource(const std::string& name);
 std::vector<std::shared_ptr<IImpressionTarget>> CreateKnownImpressionTargets();
 std::vector<std::shared_ptr<IClickTarget>> CreateKnownClickTargets();
+// The controller of `unit`: banners, interstitials and rewarded adverts shown by the web-view
+// plug-in. Throws std::out_of_range naming "adUnit" for a value outside the four units.
+std::unique_ptr<AdUnitControllerBase> CreateAdUnitController(AdUnit unit, ControllerContext context);
 
 }  // namespace Talvex::CrossPromo

@@ -1,9 +1,11 @@
 #include "framework/crosspromo/PlovoWaterfallSource.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "framework/crosspromo/AdUnitControllerBase.h"
 #include "framework/crosspromo/AdvertisingIdentifierFetch.h"
+#include "framework/crosspromo/BannerController.h"
 #include "framework/crosspromo/TargetChain.h"
 #include "framework/host/Core.h"
 #include "framework/logging/Log.h"
@@ -221,6 +223,18 @@ void PlovoWaterfallSource::ProcessQueueResponse(const std::string& text) {
     }
 }
 
+std::string PlovoWaterfallSource::BannerHostPage() const {
+    if (!configNode_) return {};
+    const std::string& page = configNode_->bannerHtmlContainer;
+    // A relative address is a page of the ad server itself.
+    if (page.empty() || page.find("://") != std::string::npos) return page;
+    try {
+        return PlovoEndpoint(*configNode_, page);
+    } catch (const std::invalid_argument&) {
+        return {};
+    }
+}
+
 void PlovoWaterfallSource::HandOver(QueueList list, const QueueResponse& response) {
     const auto elements = response.List(list);
     if (elements.empty()) {
@@ -233,8 +247,7 @@ void PlovoWaterfallSource::HandOver(QueueList list, const QueueResponse& respons
         Log::Error("[plovo] Could not communicate with Ad Controller to set waterfalls data");
         return;
     }
-    ConversionSettings settings{.bannerHtmlContainer = configNode_ ? configNode_->bannerHtmlContainer : std::string(),
-                                .supportedBannerWidth = 320};
+    ConversionSettings settings{.bannerHtmlContainer = BannerHostPage(), .supportedBannerWidth = 320};
     if (const auto* banners = dynamic_cast<const BannerController*>(getAdController_(AdUnit::Banner)))
         settings.supportedBannerWidth = banners->GetSupportedBannerSize().width;
     controller->SetWaterfallsData(ToWaterfallEntries(list, elements, settings));

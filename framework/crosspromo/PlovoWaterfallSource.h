@@ -40,6 +40,8 @@ public:
     const std::string& appId() const { return appId_; }
 
 private:
+    // The banners' host page: the configured address, resolved against the ad server when relative.
+    std::string BannerHostPage() const;
     void ActOnConsent(Privacy::ConsentStatus status);
     void OnConsentChanged(Privacy::ConsentType type, Privacy::ConsentStatus status);
     void FetchIdentifierAndQuery();

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "framework/crosspromo/AdUnitControllerBase.h"
+#include "framework/crosspromo/BannerController.h"
 #include "framework/crosspromo/IWaterfallsSource.h"
+#include "framework/crosspromo/InterstitialController.h"
+#include "framework/crosspromo/RewardedController.h"
 #include "tests/framework/crosspromo/FakeCreativeDownloads.h"
 
 namespace crosspromo_test {

@@ -214,6 +214,17 @@ TEST_F(PlovoWaterfallSourceTest, ACancelledQueryEndsWithoutRetry) {
     EXPECT_EQ(Queries(), 1u);
 }
 
+// A relative banner page is the ad server's own page (the development server serves it).
+TEST_F(PlovoWaterfallSourceTest, ARelativeBannerPageIsTheAdServersOwn) {
+    consent_->statuses[ConsentType::AdvertisingIdentifier] = ConsentStatus::Denied;
+    WritePlovoNode({{"bannerHtmlContainer", "creatives/banner.html"}});
+    Answer(HttpReply::Json(FullAnswer().dump()));
+    StartSource();
+    ASSERT_TRUE(RunUntil([&] { return controllers_->banner->IsAvailable(); }));
+    const auto banner = *controllers_->banner->QueueFor("default")->Element(0);
+    EXPECT_EQ(banner.remoteHostAssetUrl, server_.Url("/creatives/banner.html"));
+}
+
 TEST_F(PlovoWaterfallSourceTest, EveryAskedListReachesItsControllerInAnswerOrder) {
     consent_->statuses[ConsentType::AdvertisingIdentifier] = ConsentStatus::Denied;
     WritePlovoNode({{"bannerHtmlContainer", "https://c/banner.html"}});
