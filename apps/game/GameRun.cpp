@@ -98,7 +98,9 @@ bool GameRun::Start() {
     if (options_.autoplay) {
         engine::GameObject* driver = world().CreateObject("Autoplay");
         driver->DontDestroyOnLoad();
-        driver->AddComponent<game::AutoplayDriver>();
+        game::AutoplayDriver* autoplay = driver->AddComponent<game::AutoplayDriver>();
+        autoplay->collect = !options_.holdResults;
+        if (options_.pauseAt) autoplay->pauseAfter = static_cast<float>(*options_.pauseAt);
         levelFinished_ = game::AutoplayDriver::onLevelFinished.Subscribe(
             [this](const game::AutoplayResult& r) { OnLevelFinished(r); });
     }
@@ -128,6 +130,7 @@ void GameRun::PrintSummary() const {
 
 int GameRun::ExitCode() const {
     if (!options_.autoplay) return 0;
+    if (holds()) return won_ == played_ ? 0 : 1;  // the held level, if any, is the only one played
     return played_ == levelsWanted_ && won_ == played_ ? 0 : 1;
 }
 

@@ -28,8 +28,9 @@ public:
     void Step(double seconds) { host_.Step(seconds); }
 
     engine::World& world() { return host_.world(); }
-    // Autoplay: every level asked for has been played.
-    bool autoplayDone() const { return options_.autoplay && played_ >= levelsWanted_; }
+    // Autoplay: every level asked for has been played. Never in a run that holds its result screen or its
+    // pause menu: that one stays there until --frames or the window ends it.
+    bool autoplayDone() const { return options_.autoplay && !holds() && played_ >= levelsWanted_; }
     int played() const { return played_; }
     int won() const { return won_; }
     int levelsWanted() const { return levelsWanted_; }
@@ -43,6 +44,7 @@ public:
     std::string StatusText() const;
 
 private:
+    bool holds() const { return options_.holdResults || options_.pauseAt.has_value(); }
     void OnLevelFinished(const game::AutoplayResult& result);
 
     Options options_;

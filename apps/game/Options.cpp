@@ -45,12 +45,25 @@ bool Read(const Number& option, T lo, T hi, std::optional<T>& out, std::string& 
     return out.has_value();
 }
 
+// "2400x1080": width and height, each a whole number in its range.
+bool ReadSize(const std::string& text, std::optional<int>& width, std::optional<int>& height, std::string& error) {
+    const size_t x = text.find('x');
+    width = x == std::string::npos ? std::nullopt : WholeNumber(text.substr(0, x), kMinWindowSide, kMaxWindowSide);
+    height = x == std::string::npos ? std::nullopt : WholeNumber(text.substr(x + 1), kMinWindowSide, kMaxWindowSide);
+    if (width && height) return true;
+    width.reset(), height.reset();
+    error = fmt::format("--size: '{}' is not WIDTHxHEIGHT, each a whole number from {} to {}", text, kMinWindowSide,
+                        kMaxWindowSide);
+    return false;
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* errors) {
     constexpr int kMaxInt = std::numeric_limits<int>::max();
     constexpr std::uint64_t kMaxSeed = std::numeric_limits<std::uint64_t>::max();
-    Number frames{"--frames", {}}, level{"--level", {}}, levels{"--levels", {}}, seed{"--seed", {}};
+    Number frames{"--frames", {}}, level{"--level", {}}, levels{"--levels", {}}, seed{"--seed", {}},
+        pauseAt{"--pause-at", {}};
 
     CLI::App cli{"truckpark — park the truck"};
     cli.add_flag("--headless", out.headless, "run without a window");
@@ -69,6 +82,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
     CLI::Option* services =
         cli.add_option("--services", out.services, "base address of the remote configuration, ad and asset servers")
             ->type_name("URL");
+
+    cli.add_flag("--hold-results", out.holdResults,
+                 "autoplay: stay on the first result screen instead of collecting (for screenshots)");
+    number(pauseAt, fmt::format("autoplay: pause N seconds into the level and stay paused (0 to {})", kMaxPauseAt));
+    std::string sizeText;
+    CLI::Option* size =
+        cli.add_option("--size", sizeText, "the window's size in pixels, e.g. 2400x1080")->type_name("WxH");
+    cli.add_flag("--gles", out.gles, "run the window on an OpenGL ES 3.0 context");
 
     std::string adsText;
     CLI::Option* ads =
@@ -92,7 +113,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
         // The first bad value is the one reported.
         (void)(Read(frames, 1, kMaxInt, out.frames, error) &&
                Read(level, 1, game::LevelManager::kMaxLevelNumber, out.level, error) &&
-               Read(levels, 1, kMaxInt, out.levels, error) && Read(seed, std::uint64_t{0}, kMaxSeed, seedValue, error));
+               Read(levels, 1, kMaxInt, out.levels, error) && Read(pauseAt, 0, kMaxPauseAt, out.pauseAt, error) &&
+               Read(seed, std::uint64_t{0}, kMaxSeed, seedValue, error));
         if (seedValue) out.seed = *seedValue;
     }
     if (error.empty()) {
@@ -106,6 +128,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
         else if (services->count() > 0 && !out.services.starts_with("http://") && !out.services.starts_with("https://"))
             error = "--services: needs an http:// or https:// address";
     }
+    if (error.empty() && size->count() > 0) (void)ReadSize(sizeText, out.width, out.height, error);
+    if (error.empty() && (out.holdResults || out.pauseAt)) {
+        const char* name = out.holdResults ? "--hold-results" : "--pause-at";
+        if (!out.autoplay)
+            error = fmt::format("{}: needs --autoplay", name);
+        else if (out.headless && !out.frames)
+            error = fmt::format("{}: needs --frames when headless (the run would never end)", name);
+    }
+    if (error.empty() && out.headless && (size->count() > 0 || out.gles))
+        error = fmt::format("{}: needs the window; leave out --headless", out.gles ? "--gles" : "--size");
     if (error.empty() && ads->count() > 0) {
         const platform::MediationScenarioResult read = adsText.starts_with('@')
                                                            ? platform::LoadMediationScenarioFile(adsText.substr(1))

@@ -22,7 +22,20 @@ struct Options {
     // --ads: how the test advert network behaves (a scenario text, or @FILE for a scenario file);
     // unset: the setting "platform.ads_scenario", else no fill.
     std::optional<platform::MediationScenario> ads;
+    // --hold-results: the driver leaves the first result screen up instead of collecting (for screenshots).
+    bool holdResults = false;
+    // --pause-at N: the driver taps the pause button N seconds into the level and leaves the menu up.
+    std::optional<int> pauseAt;
+    // --size WxH: the window's size in pixels (unset: the window's own default).
+    std::optional<int> width, height;
+    bool gles = false;  // --gles: the window on an OpenGL ES 3.0 context
 };
+
+// Each side of --size, in pixels.
+inline constexpr int kMinWindowSide = 160;
+inline constexpr int kMaxWindowSide = 8192;
+
+inline constexpr int kMaxPauseAt = 600;  // seconds
 
 // The exit code for a command line the program cannot run.
 inline constexpr int kBadArguments = 2;

@@ -12,6 +12,11 @@ extern "C" __attribute__((visibility("default"))) int truckpark_run_window(const
     engine::World& world = *session.world;
     engine::RenderAppOptions ro;
     ro.window.title = "truckpark";
+    if (session.width && session.height) {
+        ro.window.width = *session.width;
+        ro.window.height = *session.height;
+    }
+    ro.window.gles = session.gles;
     if (session.frames) ro.frames = *session.frames;  // a window on the real clock stops after N frames too
     if (!session.screenshot.empty()) {
         ro.screenshot = session.screenshot;

@@ -16,8 +16,10 @@ namespace app {
 struct WindowSession {
     engine::World* world = nullptr;
     bool autoplay = false;
-    std::optional<int> frames;  // stop after this many frames
-    std::string screenshot;     // write a PNG of the last frame here (then frames default to 240)
+    std::optional<int> frames;         // stop after this many frames
+    std::string screenshot;            // write a PNG of the last frame here (then frames default to 240)
+    std::optional<int> width, height;  // the window's size in pixels (the window's own default without)
+    bool gles = false;                 // an OpenGL ES 3.0 context, as phones have
     std::function<bool()> autoplayDone;
     std::function<void()> printSummary;
     std::function<int()> exitCode;            // the run's own exit code (autoplay results)

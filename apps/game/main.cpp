@@ -45,6 +45,9 @@ int RunWindow(app::GameRun& run, const app::Options& options) {
     session.autoplay = options.autoplay;
     session.frames = options.frames;
     session.screenshot = options.screenshot;
+    session.width = options.width;
+    session.height = options.height;
+    session.gles = options.gles;
     session.autoplayDone = [&run] { return run.autoplayDone(); };
     session.printSummary = [&run] { run.PrintSummary(); };
     session.exitCode = [&run] { return run.ExitCode(); };

@@ -54,6 +54,14 @@ def hud():
         ui("Hearts", (0, 1), (0, 1), (0, 1), (0, 0), (480, 140), comps=[{"type": "CanvasGroup"}], children=hearts),
         ui("Level Progress", (0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (640, 140), comps=[{"type": "CanvasGroup"}],
            children=cells),
+        # Beside the hearts, and shown with them once the player drives (UiHud): between the last heart and
+        # the level strip at 16:9 and 20:9.
+        ui("Pause Group", (0, 1), (0, 1), (0, 1), (470, 0), (130, 140), comps=[{"type": "CanvasGroup"}], children=[
+            ui("Pause", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110),
+               [image("button_round", "#2B2F38CC", raycast=True),
+                {"type": "Button", "onClick": [action("Canvas/Pause", "UIPauseScreen", "Pause")]}],
+               [ui(f"Bar {i}", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (x, 0), (18, 50), [image(None, "#FFFFFF")])
+                for i, x in enumerate((-15, 15))])]),
         ui("Level Text Parent", (0.5, 1), (0.5, 1), (0.5, 1), (0, -140), (800, 70), children=[
             ui("Level Text", (0, 0), (1, 1), size=(0, 0), comps=[text("PARK IN THE BAY", 40, "#FFFFFF")])]),
         # The wheel, the gear selector and the pedals: hidden together while the shop shows.
@@ -137,7 +145,8 @@ def hud():
                                  rect((0, 0), (1, 1), size=(0, 0)), refs,
                                  {"type": "UISteeringWheel", "steeringWheelTexture": "Canvas/Gameplay/Driving Controls/Steering Wheel"}],
                 children=[gameplay, level_start, tutorial, coins, hud_groups(), coin_flights, complete, fail,
-                          silhouette_screen(), gift_screen(), new_world_screen(), shop_screen(), settings_screen(),
+                          pause_screen(), silhouette_screen(), gift_screen(), new_world_screen(), shop_screen(),
+                          settings_screen(),
                           rating_screen(), hit_flash])
 
 # ---------------------------------------------------------------- the result screens
@@ -151,7 +160,8 @@ CARD_MARGIN = 60
 HEADER_HEIGHT = 130
 
 
-def screen_animator(holder):
+def screen_animator(holder, realtime=False):
+    """The show, hide and idle states; `realtime` plays them on real time (a screen shown while the clock stands)."""
     panel, card = f"{holder}/Panel", f"{holder}/Panel/Card"
 
     def fade(a, b, duration):
@@ -160,10 +170,22 @@ def screen_animator(holder):
     def scale(a, b, duration, ease="Linear"):
         return {"target": card, "property": "Scale", "from": [a, a, 1, 0], "to": [b, b, 1, 0], "duration": duration,
                 "ease": ease}
-    return {"type": "Animator", "defaultState": "Idle", "states": [
+    extra = {"ignoreTimeScale": True} if realtime else {}
+    return {"type": "Animator", **extra, "defaultState": "Idle", "states": [
         {"name": "Show", "tracks": [fade(0, 1, 0.2), scale(0.85, 1, 0.3, "OutBack")]},
         {"name": "Hide", "tracks": [fade(1, 0, 0.2), scale(1, 0.9, 0.2, "InQuad")]},
         {"name": "Idle", "tracks": [fade(1, 1, 0), scale(1, 1, 0)]}]}
+
+
+def card_shadow(width):
+    """A soft drop shadow under the card, so it stands off any scene behind it."""
+    return ui("Shadow", (0.5, 0), (0.5, 1), (0.5, 0.5), (8, -10), (width + 12, -CARD_MARGIN + 8),
+              [image(None, "#00000055")])
+
+
+def card_edge():
+    """A darker strip along the card's foot, the way the buttons have one."""
+    return ui("Edge", (0, 0), (1, 0), (0.5, 0), (0, 0), (0, 10), [image(None, "#CFD8DC")])
 
 
 def result_panel(holder, screen, title, colour, card_children):
@@ -173,8 +195,9 @@ def result_panel(holder, screen, title, colour, card_children):
     return ui(holder.split("/")[-1], (0, 0), (1, 1), size=(0, 0), comps=[screen_animator(holder), screen], children=[
         ui("Panel", (0, 0), (1, 1), size=(0, 0),
            comps=[image(None, "#000000A0", raycast=True), {"type": "CanvasGroup"}], children=[
+            card_shadow(CARD_WIDTH),
             ui("Card", (0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (CARD_WIDTH, -CARD_MARGIN),
-               [image(None, "#F4F6F8")], [header, *card_children])])])
+               [image(None, "#F4F6F8")], [header, *card_children, card_edge()])])])
 
 
 def level_complete():
@@ -190,11 +213,14 @@ def level_complete():
              (150, 150) if i == 1 else (130, 130), [image("star", "#B0BEC5")]) for i in range(3)],
         ui("Reverse Prompt", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -325), (900, 50), active=False,
            comps=[text("PARK IN REVERSE FOR THREE STARS!", 32, "#E53935")]),
-        ui("Score", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-170, 20), (560, 130),
+        # Room for the longest breakdown (three lines and the closing line break) between the reverse hint and
+        # the buttons at 20:9, where the card is shortest.
+        ui("Score", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (-170, 15), (560, 160),
            comps=[text("", 36, "#2B2F38", align="MiddleLeft", bold=False)]),
-        ui("Total", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 20), (320, 110), children=[
-            ui("Coin", (0, 0.5), (0, 0.5), (0.5, 0.5), (50, 0), (90, 90), [image("coin")]),
-            ui("Amount", (0, 0), (1, 1), pos=(50, 0), size=(-100, 0), comps=[text("", 84, "#2B2F38")])]),
+        # The reward on a pill of its own, the coin inside its rounded end, room for four digits.
+        ui("Total", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (300, 15), (340, 110), [image("button", "#E3E8EC")], children=[
+            ui("Coin", (0, 0.5), (0, 0.5), (0.5, 0.5), (65, 0), (80, 80), [image("coin")]),
+            ui("Amount", (0, 0), (1, 1), pos=(55, 0), size=(-130, 0), comps=[text("", 84, "#2B2F38")])]),
         button("Collect x3", (0.5, 0), (0.5, 0), (-215, 315), (470, 130), "\u25B6 COLLECT x3",
                [action(holder, "UILevelComplete", "OnClickCollectx3")], colour="#43A047", font=50),
         button("Skip", (0.5, 0), (0.5, 0), (255, 315), (380, 110), "COLLECT",
@@ -289,7 +315,8 @@ def hud_groups():
     buttons fade out at the first touch of the wheel)."""
     return ui("HUD", (0, 0), (1, 1), size=(0, 0), comps=[
         {"type": "UiHud", "shopButton": f"{HUD}/Shop Group", "levelDisplay": "Canvas/Gameplay/Level Progress",
-         "moneyDisplay": "Canvas/Coins", "livesDisplay": "Canvas/Gameplay/Hearts"}], children=[
+         "moneyDisplay": "Canvas/Coins", "livesDisplay": "Canvas/Gameplay/Hearts",
+         "pauseButton": "Canvas/Gameplay/Pause Group"}], children=[
         ui("Shop Group", (0, 1), (0, 1), (0, 1), (0, 0), (420, 160), comps=[{"type": "CanvasGroup", "alpha": 0}],
            children=[
             ui("Shop", (0, 1), (0, 1), (0.5, 0.5), (100, -80), (130, 130),
@@ -302,15 +329,20 @@ def hud_groups():
                [ui("Icon", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (76, 76), [image("icon_settings")])])])])
 
 
-def card_panel(holder, screen, title, colour, width, card_children, header_children=None):
-    """A screen like the result screens, with a card of its own width."""
+def card_panel(holder, screen, title, colour, width, card_children, header_children=None, realtime=False,
+               height=None):
+    """A screen like the result screens, with a card of its own width; `height` makes it a centred card of that
+    height (with a shadow) instead of one over the canvas height."""
     header = ui("Header", (0, 1), (1, 1), (0.5, 1), (0, 0), (0, HEADER_HEIGHT), [image(None, colour)], [
         ui("Title", (0, 0), (1, 1), size=(-40, 0), comps=[text(title, 64, "#FFFFFF")]), *(header_children or [])])
-    return ui(holder.split("/")[-1], (0, 0), (1, 1), size=(0, 0), comps=[screen_animator(holder), screen], children=[
+    return ui(holder.split("/")[-1], (0, 0), (1, 1), size=(0, 0), comps=[screen_animator(holder, realtime), screen], children=[
         ui("Panel", (0, 0), (1, 1), size=(0, 0),
            comps=[image(None, "#000000A0", raycast=True), {"type": "CanvasGroup"}], children=[
-            ui("Card", (0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (width, -CARD_MARGIN),
-               [image(None, "#F4F6F8")], [header, *card_children])])])
+            *([ui("Shadow", (0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (8, -10), (width + 12, height + 8),
+                  [image(None, "#00000055")])] if height else []),
+            ui("Card", *(((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (width, height)) if height else
+                         ((0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (width, -CARD_MARGIN))),
+               [image(None, "#F4F6F8")], [header, *card_children, *([card_edge()] if height else [])])])])
 
 
 def close_button(holder, component, method="Hide"):
@@ -455,6 +487,32 @@ def new_world_screen():
                        [action(holder, "UINewWorldUnlock", "OnClickNext")], colour="#43A047")])])])
 
 
+def music_volume(path):
+    """The music volume under the toggles: a label and a slider from 0 to 1 (UIMusicVolume keeps the setting)."""
+    slider = f"{path}/Slider"
+    return ui("Music", (0.5, 1), (0.5, 1), (0.5, 0.5), (0, -495), (560, 100), comps=[image("button", "#E3E8EC")],
+              children=[
+        ui("Label", (0, 0), (0, 1), (0, 0.5), (30, 0), (200, 0), comps=[text("MUSIC", 40, "#2B2F38", align="MiddleLeft")]),
+        ui("Slider", (1, 0.5), (1, 0.5), (1, 0.5), (-40, 0), (300, 60), comps=[
+            image(None, "#00000000", raycast=True),
+            {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5, "fillRect": f"{slider}/Track/Fill",
+             "handleRect": f"{slider}/Handle"},
+            {"type": "UIMusicVolume"}], children=[
+            ui("Track", (0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 16), [image("button", "#B0BEC5")], [
+                ui("Fill", (0, 0), (0, 1), (0, 0.5), (0, 0), (0, 0), [image("button", "#1E88E5")])]),
+            ui("Handle", (0, 0.5), (0, 0.5), (0.5, 0.5), (0, 0), (56, 56), [image("circle", "#1E88E5")])])])
+
+
+def pause_screen():
+    """The pause menu: its card pops on real time, since the game clock stands while it shows."""
+    holder = "Canvas/Pause"
+    return card_panel(holder, {"type": "UIPauseScreen", "panel": f"{holder}/Panel"}, "PAUSED", "#2B2F38", 700, [
+        button("Resume", (0.5, 0), (0.5, 0), (0, 250), (460, 130), "\u25B6 RESUME",
+               [action(holder, "UIPauseScreen", "Resume")], colour="#43A047", font=52),
+        button("Restart", (0.5, 0), (0.5, 0), (0, 100), (460, 110), "RESTART",
+               [action(holder, "UIPauseScreen", "Restart")], colour="#FF9F1C", font=46)], realtime=True, height=500)
+
+
 def settings_screen():
     holder = "Canvas/Settings"
     card = f"{holder}/Panel/Card"
@@ -472,6 +530,7 @@ def settings_screen():
                ("soundOffIcon", "icon_sound_off")),
         toggle("Haptics", -370, "VIBRATION", "UIHapticsButton", "ToggleHaptics",
                ("hapticsOnIcon", "icon_haptics_on"), ("hapticsOffIcon", "icon_haptics_off")),
+        music_volume(f"{card}/Music"),
         button("Consent", (0.5, 0), (0.5, 0), (0, 300), (560, 100), "PRIVACY CHOICES",
                [action(holder, "UISettingsScreen", "ShowConsent")], colour="#1E88E5", font=40),
         button("Privacy", (0.5, 0), (0.5, 0), (-145, 170), (270, 90), "PRIVACY",

@@ -27,9 +27,11 @@
 #include "game/level/UITapToStart.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
+#include "game/screens/UIPauseScreen.h"
 #include "game/screens/UIRatingScreen.h"
 #include "game/screens/UISilhouetteScreen.h"
 #include "game/screens/UIUnlockScreens.h"
+#include "game/screens/UiHud.h"
 #include "game/vehicle/FakeTrailer.h"
 #include "game/vehicle/TruckEvents.h"
 #include "game/vehicle/UIGearSelector.h"
@@ -47,6 +49,7 @@ namespace {
 const bool registered = engine::RegisterComponent<AutoplayDriver>("AutoplayDriver")
                             .Field("drive", &AutoplayDriver::drive)
                             .Field("collect", &AutoplayDriver::collect)
+                            .Field("pauseAfter", &AutoplayDriver::pauseAfter)
                             .Field("stuckAfter", &AutoplayDriver::stuckAfter)
                             .Done();
 
@@ -206,6 +209,7 @@ void AutoplayDriver::Update() {
         case Phase::Driving:
         case Phase::Parked:
             if (!vehicle || !wheel) break;
+            if (pauseAfter >= 0 && now - levelStart_ >= pauseAfter && HoldPaused()) break;
             if (!drive) {
                 if (!touchedOnce_) {
                     finger_.TurnTowards(*wheel, 0, 0);
@@ -440,6 +444,17 @@ void AutoplayDriver::ReleaseControls() {
     if (UISteeringWheel* wheel = FindWheel(world())) finger_.Release(*wheel);
     PlayerInput::SetThrottle(0);
     PlayerInput::SetBrake(0);
+}
+
+bool AutoplayDriver::HoldPaused() {
+    if (UIPauseScreen::IsPaused()) return true;
+    const UiHud* hud = UiHud::instance.get();
+    engine::ui::CanvasGroup* group = hud ? hud->pauseButton.get() : nullptr;
+    engine::ui::Button* button = group ? group->gameObject().GetComponentInChildren<engine::ui::Button>() : nullptr;
+    // The button takes taps once it has come in with the lives (the wheel touched); until then, drive on.
+    if (!button || !Tap(*button)) return false;
+    ReleaseControls();
+    return true;
 }
 
 void AutoplayDriver::Report() {

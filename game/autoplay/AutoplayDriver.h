@@ -77,6 +77,9 @@ public:
     bool drive = true;
     // Off: the result screen is left alone.
     bool collect = true;
+    // From 0: once the level has run this long (game seconds from its load), tap the HUD's pause button and
+    // leave the pause menu up (screenshots of it); it drives on until the button can be tapped. Negative: never.
+    float pauseAfter = -1;
     // Tap the tripled reward when a rewarded advert is offered for it.
     bool watchRewarded = true;
     // Tap the revive when a rewarded advert is offered for it.
@@ -122,6 +125,8 @@ private:
     // false when the button is not interactable or something else is on top there.
     bool Tap(engine::ui::Button& button);
     void ReleaseControls();
+    // Taps the HUD's pause button and lets go of the controls; false while it cannot be tapped yet.
+    bool HoldPaused();
     void Shift(int gear);
     float RearAxleZ(engine::vehicle::VehicleController& vehicle) const;
 

@@ -3,6 +3,7 @@
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
 #include "game/screens/UIMuteButton.h"
+#include "game/screens/UIPauseScreen.h"
 #include "game/screens/UIRatingScreen.h"
 #include "game/screens/UISettingsScreen.h"
 #include "game/screens/UIShop.h"
@@ -18,6 +19,7 @@ const engine::ProcessState::Entry kReset{"game.screens", [] {
                                              UILevelComplete::instance = nullptr;
                                              UiHud::instance = nullptr;
                                              UIMuteButton::onSoundChanged.Clear();
+                                             UIPauseScreen::instance = nullptr;
                                              UIRatingScreen::instance = nullptr;
                                              UIRatingScreen::clock = nullptr;
                                              UISettingsScreen::instance = nullptr;

@@ -16,6 +16,7 @@ const bool registered = engine::RegisterComponent<UiHud>("UiHud")
                             .Field("levelDisplay", &UiHud::levelDisplay)
                             .Field("moneyDisplay", &UiHud::moneyDisplay)
                             .Field("livesDisplay", &UiHud::livesDisplay)
+                            .Field("pauseButton", &UiHud::pauseButton)
                             .Done();
 
 void SetAlpha(engine::ui::CanvasGroup* group, float alpha) {
@@ -26,8 +27,9 @@ void SetAlpha(engine::ui::CanvasGroup* group, float alpha) {
 void UiHud::Awake() {
     instance = this;
     for (engine::ui::CanvasGroup* group :
-         {shopButton.get(), levelDisplay.get(), moneyDisplay.get(), livesDisplay.get()})
+         {shopButton.get(), levelDisplay.get(), moneyDisplay.get(), livesDisplay.get(), pauseButton.get()})
         SetAlpha(group, 0);
+    if (pauseButton) pauseButton->interactable = false;
     gameStarted_ = UIManager::onGameStarted.Subscribe([this] { ShowMainUI(); });
 }
 
@@ -55,6 +57,7 @@ void UiHud::HideMainUi() {
 void UiHud::Fade(float from, float to, bool shopInteractable, bool lives) {
     fade_.Kill();
     if (shopButton) shopButton->interactable = shopInteractable;
+    if (pauseButton && lives) pauseButton->interactable = true;
     fade_ = engine::AnimateValue(
         world(), kFadeSeconds,
         [this, from, to, lives](float t) {
@@ -62,7 +65,10 @@ void UiHud::Fade(float from, float to, bool shopInteractable, bool lives) {
             SetAlpha(shopButton.get(), a);
             SetAlpha(levelDisplay.get(), a);
             SetAlpha(moneyDisplay.get(), a);
-            if (lives) SetAlpha(livesDisplay.get(), t);
+            if (lives) {
+                SetAlpha(livesDisplay.get(), t);
+                SetAlpha(pauseButton.get(), t);
+            }
         },
         {}, this);
 }

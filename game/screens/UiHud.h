@@ -22,6 +22,8 @@ public:
     engine::Ref<engine::ui::CanvasGroup> levelDisplay;
     engine::Ref<engine::ui::CanvasGroup> moneyDisplay;
     engine::Ref<engine::ui::CanvasGroup> livesDisplay;
+    // The pause button's group: it comes with the lives display (a run can be paused once it is driven).
+    engine::Ref<engine::ui::CanvasGroup> pauseButton;
 
     static constexpr float kFadeSeconds = 1.0f;
 

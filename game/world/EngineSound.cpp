@@ -67,6 +67,13 @@ void EngineSound::Drive(engine::AudioSource& source, bool on, float volume, floa
 void EngineSound::Update() {
     engine::AudioSource *engineSource = engine_.get(), *tyres = tyres_.get(), *beeper = beeper_.get();
     if (!engineSource || !tyres || !beeper) return;
+    // The loops play on real time; a stopped game clock (the pause menu) holds them where they are.
+    const bool frozen = engine::Time::timeScale() <= 0;
+    if (frozen != frozen_) {
+        frozen_ = frozen;
+        for (engine::AudioSource* source : {engineSource, tyres, beeper}) frozen ? source->Pause() : source->UnPause();
+    }
+    if (frozen) return;
     const float dt = engine::Time::unscaledDeltaTime();
     engine::vehicle::VehicleController* v = engine::vehicle::PlayerVehicle::Active();
     const bool running = v && v->engineRunning && v->isActiveAndEnabled();

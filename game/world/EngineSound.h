@@ -7,7 +7,8 @@
 //
 // The engine clip is recorded at game::art::kEngineLoopRpm, so its pitch is
 // rpm / kEngineLoopRpm: the truck idles at 700 rpm (pitch 0.7) and revs to
-// 3000 (3.0). Changes are eased over a tenth of a second, as a real engine's
+// 3000 (3.0). While the game clock is stopped (paused) the loops pause with it.
+// Changes are eased over a tenth of a second, as a real engine's
 // note glides, and only sent to the output when they are audible.
 #include "engine/core/Component.h"
 #include "engine/core/ContentFields.h"
@@ -42,6 +43,7 @@ private:
 
     engine::Ref<engine::AudioSource> engine_, tyres_, beeper_;
     float pitch_ = 0.7f, volume_ = 0, tyrePitch_ = 1, tyreVolume_ = 0;
+    bool frozen_ = false;  // the game clock is stopped and the loops are paused
 };
 
 }  // namespace game

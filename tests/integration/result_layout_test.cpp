@@ -1,16 +1,23 @@
-// The result screens of the real game scene laid out at 16:9 and 20:9, with either button placement:
-// every part of a card is on the card, the card is on the screen, and no two parts cover each other.
+// The result screens and the pause menu of the real game scene laid out at 16:9 and 20:9, with either
+// button placement: every part of a card is on the card, the card is on the screen, no two parts cover
+// each other, and no caption runs out of its box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Utf8.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/level/LevelStartManager.h"
+#include "game/level/ScoreBreakDown.h"
 #include "game/screens/UIFailScreen.h"
 #include "game/screens/UILevelComplete.h"
+#include "game/screens/UIPauseScreen.h"
 #include "game/vehicle/WinTrigger.h"
 #include "sdk/core/ABTestManager.h"
 #include "tests/integration/GameFixture.h"
@@ -28,6 +35,41 @@ bool Overlap(const Rect& a, const Rect& b) {
 bool Inside(const Rect& inner, const Rect& outer) {
     return inner.min.x >= outer.min.x - 0.5f && inner.min.y >= outer.min.y - 0.5f &&
            inner.max().x <= outer.max().x + 0.5f && inner.max().y <= outer.max().y + 0.5f;
+}
+
+// Advances of the UI face (DejaVu Sans) in 1/2048 em, from the space to the tilde; other characters (arrows,
+// symbols) count as a full em. The bold face runs about a tenth wider.
+constexpr int kAdvance[95] = {
+    651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,  1303, 1303, 1303,
+    1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087, 2048, 1401, 1405, 1430, 1577, 1294,
+    1178, 1589, 1540, 604,  604,  1343, 1141, 1767, 1532, 1612, 1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403,
+    1251, 1403, 799,  690,  799,  1716, 1024, 1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186,
+    569,  1995, 1298, 1253, 1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
+// The renderer's font size is the face's line height, about 1.164 em.
+constexpr float kEmPerLine = 1.0f / 1.164f;
+
+float LineWidth(const std::string& line, const engine::ui::Text& text) {
+    float em = 0;
+    for (const char32_t c : engine::DecodeUtf8(line)) em += c >= 32 && c < 127 ? kAdvance[c - 32] / 2048.0f : 1.0f;
+    const bool bold =
+        text.fontStyle == engine::ui::FontStyle::Bold || text.fontStyle == engine::ui::FontStyle::BoldAndItalic;
+    return em * (bold ? 1.1f : 1.0f) * kEmPerLine * static_cast<float>(text.fontSize);
+}
+
+// The caption's lines (wrapped at its box's width when it wraps) fit its box, in canvas units.
+std::string Overflow(const engine::ui::Text& text) {
+    const glm::vec2 box = text.gameObject().GetComponent<engine::ui::RectTransform>()->size();
+    int lines = 0;
+    for (const std::string& line : text.lines()) {
+        const float width = LineWidth(line, text);
+        if (!text.wrap && width > box.x + 0.5f) return "a line is " + std::to_string(int(width)) + " wide";
+        lines += text.wrap && box.x > 0 ? std::max(1, static_cast<int>(std::ceil(width / box.x))) : 1;
+    }
+    const float height = lines * text.fontSize * text.lineSpacing;
+    if (height > box.y + 0.5f)
+        return std::to_string(lines) + " lines are " + std::to_string(int(height)) + " tall in " +
+               std::to_string(int(box.y));
+    return {};
 }
 
 class ResultLayout : public GameFixture {
@@ -50,6 +92,14 @@ protected:
         for (size_t i = 0; i < parts.size(); ++i)
             for (size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << row << ": " << parts[i] << " covers " << parts[j];
+        engine::GameObject* cardObject = world_->Find(card);
+        ASSERT_TRUE(cardObject);
+        for (const engine::ui::Text* text : cardObject->GetComponentsInChildren<engine::ui::Text>()) {
+            if (text->text.empty()) continue;
+            const std::string overflow = Overflow(*text);
+            EXPECT_TRUE(overflow.empty()) << row << ": \"" << text->text << "\" on " << text->gameObject().name()
+                                          << " runs out of its box: " << overflow;
+        }
     }
 };
 
@@ -58,7 +108,8 @@ TEST_F(ResultLayout, TheResultCardsFitAtSixteenAndTwentyByNine) {
     RunFor(0.5);
     game::UILevelComplete* complete = game::UILevelComplete::instance.get();
     game::UIFailScreen* fail = game::UIFailScreen::instance.get();
-    ASSERT_TRUE(complete && fail);
+    game::UIPauseScreen* pause = game::UIPauseScreen::instance.get();
+    ASSERT_TRUE(complete && fail && pause);
     // The reverse hint is on show too.
     game::LevelStartManager::isCurrentLevelReverse = true;
     game::WinTrigger::reverseParked = false;
@@ -71,6 +122,10 @@ TEST_F(ResultLayout, TheResultCardsFitAtSixteenAndTwentyByNine) {
             complete->Show();
             ASSERT_TRUE(RunUntil([&] { return complete->sequenceDone(); }, 20)) << row;
             ASSERT_TRUE(complete->reversePrompt->activeSelf());
+            // The longest breakdown a level gives (every bonus line), and a total in four digits.
+            const game::ScoreBreakDown longest(game::ScoreBreakDown::kCompletionScore * 5, 1200);
+            complete->ScoreBreakDown->text = longest.GetFullString();
+            complete->rewardAmount->text = std::to_string(longest.TotalScore());
             CheckCard(
                 "Canvas/Level Complete/Panel/Card",
                 {"Header", "Star 0", "Star 1", "Star 2", "Reverse Prompt", "Score", "Total", "Collect x3", "Skip"},
@@ -80,6 +135,12 @@ TEST_F(ResultLayout, TheResultCardsFitAtSixteenAndTwentyByNine) {
             RunFor(0.5);
             CheckCard("Canvas/Level Fail/Panel/Card", {"Header", "Reason", "Revive", "Retry"}, row);
             fail->HideInstant();
+            if (!alternate) {
+                pause->Show();
+                RunFor(0.5);
+                CheckCard("Canvas/Pause/Panel/Card", {"Header", "Resume", "Restart"}, row);
+                pause->HideInstant();
+            }
         }
     }
 }
