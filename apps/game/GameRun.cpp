@@ -100,6 +100,7 @@ bool GameRun::Start() {
         driver->DontDestroyOnLoad();
         game::AutoplayDriver* autoplay = driver->AddComponent<game::AutoplayDriver>();
         autoplay->collect = !options_.holdResults;
+        autoplay->drive = !options_.idle;
         if (options_.pauseAt) autoplay->pauseAfter = static_cast<float>(*options_.pauseAt);
         levelFinished_ = game::AutoplayDriver::onLevelFinished.Subscribe(
             [this](const game::AutoplayResult& r) { OnLevelFinished(r); });

@@ -85,6 +85,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
 
     cli.add_flag("--hold-results", out.holdResults,
                  "autoplay: stay on the first result screen instead of collecting (for screenshots)");
+    cli.add_flag("--idle", out.idle,
+                 "autoplay: touch the wheel once and leave the truck standing (a timed level runs out)");
     number(pauseAt, fmt::format("autoplay: pause N seconds into the level and stay paused (0 to {})", kMaxPauseAt));
     std::string sizeText;
     CLI::Option* size =
@@ -129,6 +131,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out, std::FILE* 
             error = "--services: needs an http:// or https:// address";
     }
     if (error.empty() && size->count() > 0) (void)ReadSize(sizeText, out.width, out.height, error);
+    if (error.empty() && out.idle && !out.autoplay) error = "--idle: needs --autoplay";
     if (error.empty() && (out.holdResults || out.pauseAt)) {
         const char* name = out.holdResults ? "--hold-results" : "--pause-at";
         if (!out.autoplay)

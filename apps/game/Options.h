@@ -24,6 +24,7 @@ struct Options {
     std::optional<platform::MediationScenario> ads;
     // --hold-results: the driver leaves the first result screen up instead of collecting (for screenshots).
     bool holdResults = false;
+    bool idle = false;  // --idle: the driver starts the level, touches the wheel once and leaves the truck standing
     // --pause-at N: the driver taps the pause button N seconds into the level and leaves the menu up.
     std::optional<int> pauseAt;
     // --size WxH: the window's size in pixels (unset: the window's own default).

@@ -147,7 +147,7 @@ def hud():
                 children=[gameplay, level_start, tutorial, coins, hud_groups(), coin_flights, complete, fail,
                           pause_screen(), silhouette_screen(), gift_screen(), new_world_screen(), shop_screen(),
                           settings_screen(),
-                          rating_screen(), hit_flash])
+                          rating_screen(), level_pack_progress(), hit_flash])
 
 # ---------------------------------------------------------------- the result screens
 # Each screen sits on a full-screen holder with its animator ("Show", "Hide", "Idle": the panel fades, its card
@@ -308,6 +308,21 @@ HUD = "Canvas/HUD"
 SHOP_TILE = 150
 SHOP_COLUMNS = 4
 GOOGLE_PLAY_ID = "com.talvex.truckpark"
+
+
+def level_pack_progress():
+    """The level pack's download bar, at the bottom in the middle while the pack downloads."""
+    holder = "Canvas/Level Pack Progress"
+    return ui("Level Pack Progress", (0, 0), (1, 1), size=(0, 0),
+              comps=[{"type": "UILevelPackProgress", "panel": f"{holder}/Panel", "fill": f"{holder}/Panel/Bar/Fill",
+                      "label": f"{holder}/Panel/Label"}],
+              children=[ui("Panel", (0.5, 0), (0.5, 0), (0.5, 0), (0, 40), (760, 110), active=False,
+                           comps=[image("button", "#2B2F38CC")], children=[
+                               ui("Label", (0, 1), (1, 1), (0.5, 1), (0, -8), (-40, 50),
+                                  comps=[text("DOWNLOADING LEVELS 0%", 34)]),
+                               ui("Bar", (0, 0), (1, 0), (0.5, 0), (0, 16), (-60, 28),
+                                  comps=[image(None, "#FFFFFF33")], children=[
+                                      ui("Fill", (0, 0), (1, 1), size=(0, 0), comps=[image(None, "#FFC107")])])])])
 
 
 def hud_groups():

@@ -17,8 +17,10 @@
 #include "engine/core/Bundle.h"
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
 #include "game/host/GameHost.h"
 #include "game/host/LevelPack.h"
+#include "game/screens/UILevelPackProgress.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 
@@ -123,6 +125,32 @@ TEST_F(LevelPackTest, ThePackDownloadedAtStartUpMakesItsLevelsReadable) {
     Start("");
     ASSERT_TRUE(StepUntil([&] { return !Pack()->LevelTemplates().empty(); }));
     EXPECT_EQ(Pack()->LevelTemplates(), kPackLevels);
+}
+
+// While the pack downloads, a bar at the bottom of the screen shows how far it has come; it goes once
+// the pack is in.
+TEST_F(LevelPackTest, ADownloadBarShowsWhileThePackDownloads) {
+    server_.Route(kBundlePath, [](const auto&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        HttpReply reply;
+        reply.body = ReadAll(SamplePack());
+        reply.contentType = "application/octet-stream";
+        return reply;
+    });
+    Start(server_.Url(""));
+    ASSERT_NE(Pack(), nullptr);
+    auto* progress = host_->world().FindObjectOfType<game::UILevelPackProgress>();
+    ASSERT_NE(progress, nullptr);
+    engine::GameObject* bar = progress->panel.get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return bar->activeSelf(); })) << "no bar while the pack downloads";
+    EXPECT_TRUE(Pack()->IsLoading());
+    engine::ui::Text* label = progress->label.get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text.rfind("DOWNLOADING LEVELS ", 0), 0u) << label->text;
+    ASSERT_TRUE(StepUntil([&] { return !Pack()->LevelTemplates().empty(); }));
+    host_->Step(1.0 / 60.0);
+    EXPECT_FALSE(bar->activeSelf()) << "the bar stays after the pack is in";
 }
 
 TEST_F(LevelPackTest, WithoutAPackTheGamePlaysItsBuiltInLevels) {

@@ -62,6 +62,10 @@ TEST(Options, HeldResultsKeepTheAutoplayRunOnItsScreen) {
     ASSERT_FALSE(paused.exit) << paused.errors;
     EXPECT_EQ(paused.options.pauseAt, 6);
     EXPECT_FALSE(paused.options.holdResults);
+
+    const Parsed idle = Parse({"--autoplay", "--idle", "--hold-results", "--level", "3"});
+    ASSERT_FALSE(idle.exit) << idle.errors;
+    EXPECT_TRUE(idle.options.idle);
 }
 
 TEST(Options, BadValuesStopWithOneLine) {
@@ -79,6 +83,7 @@ TEST(Options, BadValuesStopWithOneLine) {
         {{"--size", "2400x1080x3"}, "is not WIDTHxHEIGHT"},
         {{"--size", "24 00x1080"}, "is not WIDTHxHEIGHT"},
         {{"--hold-results"}, "--hold-results: needs --autoplay"},
+        {{"--idle"}, "--idle: needs --autoplay"},
         {{"--headless", "--autoplay", "--hold-results"}, "--hold-results: needs --frames"},
         {{"--headless", "--gles"}, "--gles: needs the window"},
         {{"--pause-at", "5"}, "--pause-at: needs --autoplay"},
