@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "platform/EventLog.h"
+#include "platform/LaterFrame.h"
 #include "platform/MediationAdPanel.h"
 
 namespace platform {
@@ -126,29 +127,8 @@ const engine::ProcessState::Entry kReset{"platform.mediation", [] {
 // have passed. The queue runs what is posted during a drain on the next drain, so the check
 // repeats once per frame.
 void Later(double delay, std::function<void()> fn) {
-    const State& s = Shared();
-    const double due = engine::Time::realtimeSinceStartup() + (delay > 0 ? delay : 0);
-    const std::int64_t frame = engine::Time::frameCount();
-    struct Pending {
-        double due;
-        std::int64_t frame;
-        std::uint64_t generation;
-        std::function<void()> fn;
-    };
-    auto pending = std::make_shared<Pending>(Pending{due, frame, s.generation, std::move(fn)});
-    struct Poll {
-        static void Post(std::shared_ptr<Pending> p) {
-            engine::MainThreadQueue::Post([p] {
-                if (Shared().generation != p->generation) return;
-                if (engine::Time::frameCount() <= p->frame || engine::Time::realtimeSinceStartup() + 1e-9 < p->due) {
-                    Post(p);
-                    return;
-                }
-                p->fn();
-            });
-        }
-    };
-    Poll::Post(std::move(pending));
+    RunOnLaterFrame(
+        delay, [] { return Shared().generation; }, Shared().generation, std::move(fn));
 }
 
 const char* FormatName(Format f) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/PanelParts.h"
 #include "platform/WebViewAds.h"
 
 namespace platform {
@@ -57,9 +58,7 @@ std::optional<std::string> ReadCreative(std::string_view name) {
     return bytes.str();
 }
 
-constexpr glm::vec4 Colour(unsigned rgb, float alpha = 1) {
-    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, alpha};
-}
+using panel::Colour;
 
 constexpr glm::vec4 kBackdrop = Colour(0x0B132B);
 constexpr glm::vec4 kStrip = Colour(0x1C2541);

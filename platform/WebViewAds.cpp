@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "platform/EventLog.h"
+#include "platform/LaterFrame.h"
 #include "platform/WebViewAdPanel.h"
 
 namespace platform {
@@ -73,27 +74,8 @@ void Note(std::string_view call, nlohmann::json details = nlohmann::json::object
 // Runs `fn` on the main thread on a later frame than this call, once `delay` seconds of real time
 // have passed; dropped when the run's state has been reset meanwhile.
 void Later(double delay, std::function<void()> fn) {
-    struct Pending {
-        double due;
-        std::int64_t frame;
-        std::uint64_t generation;
-        std::function<void()> fn;
-    };
-    auto pending = std::make_shared<Pending>(Pending{engine::Time::realtimeSinceStartup() + std::max(delay, 0.0),
-                                                     engine::Time::frameCount(), Shared().generation, std::move(fn)});
-    struct Poll {
-        static void Post(std::shared_ptr<Pending> p) {
-            engine::MainThreadQueue::Post([p] {
-                if (Shared().generation != p->generation) return;
-                if (engine::Time::frameCount() <= p->frame || engine::Time::realtimeSinceStartup() + 1e-9 < p->due) {
-                    Post(p);
-                    return;
-                }
-                p->fn();
-            });
-        }
-    };
-    Poll::Post(std::move(pending));
+    RunOnLaterFrame(
+        delay, [] { return Shared().generation; }, Shared().generation, std::move(fn));
 }
 
 void Deliver(const std::string& receiver, const std::string& method, const std::string& adId) {
