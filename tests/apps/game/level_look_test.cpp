@@ -14,11 +14,9 @@ namespace {
 
 using render_test::ReadAll;
 
-class LevelLook : public ::testing::TestWithParam<int> {};
-
-TEST_P(LevelLook, TheWorldIsFurnishedAndTheCaptionsRead) {
-    REQUIRE_X_SERVER();
-    const int level = GetParam();
+// Plays the level's first four seconds in the window (on an OpenGL ES 3.0 context, as phones have, when
+// `gles`) and checks the picture.
+void CheckLevel(int level, bool gles) {
     testing_support::TempDir dir("level-look");
     const auto shot = dir / "level.png";
     const auto log = dir / "game.log";
@@ -30,8 +28,8 @@ TEST_P(LevelLook, TheWorldIsFurnishedAndTheCaptionsRead) {
         auto settings = engine::SettingsStore::Open(dir / "data" / "settings.sqlite");
         ASSERT_TRUE(settings && settings->SetInt("RatedApp", 1));
     }
-    const std::string args =
-        "--level " + std::to_string(level) + " --frames 240 " + data + " --screenshot '" + shot.string() + "'";
+    const std::string args = "--level " + std::to_string(level) + " --frames 240 " + data + (gles ? " --gles" : "") +
+                             " --screenshot '" + shot.string() + "'";
     ASSERT_EQ(render_test::RunProgram("truckpark", args, log), 0) << ReadAll(log);
     render_test::Image image;
     ASSERT_TRUE(render_test::LoadPng(shot, image)) << ReadAll(log);
@@ -45,6 +43,18 @@ TEST_P(LevelLook, TheWorldIsFurnishedAndTheCaptionsRead) {
     EXPECT_EQ(text.find("model '"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLook, ::testing::Range(1, 10));
+class LevelLook : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelLook, TheWorldIsFurnishedAndTheCaptionsRead) {
+    REQUIRE_X_SERVER();
+    CheckLevel(GetParam(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLook, ::testing::Range(1, 12));
+
+TEST(LevelLookOnPhones, ALevelOnAnOpenGlEsContextLooksTheSame) {
+    REQUIRE_X_SERVER();
+    CheckLevel(6, true);
+}
 
 }  // namespace
