@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -23,6 +24,7 @@ namespace platform {
 namespace {
 
 using engine::GameObject;
+using engine::media::VideoPlayer;
 using engine::ui::Button;
 using engine::ui::Image;
 using engine::ui::RectTransform;
@@ -98,10 +100,20 @@ std::pair<Image*, Button*> AddCreative(engine::World& world, GameObject& parent,
     return {image, button};
 }
 
-void ShowCreative(Image& image, const std::string& contentPath) {
+// Anything that is not a picture is played as a video (a missing file then fails to open).
+bool IsVideo(const std::string& contentPath) { return !contentPath.empty() && !WebViewAds::IsPicture(contentPath); }
+
+void ShowPicture(Image& image, const std::string& contentPath) {
     const bool picture = WebViewAds::IsPicture(contentPath);
     image.sprite.name = picture ? WebViewAdPanel::PictureFor(contentPath) : std::string();
     image.color = picture ? kInk : Colour(0x000000, 0);
+}
+
+VideoPlayer* AddVideo(Image& creative, const char* texture) {
+    auto* player = creative.gameObject().AddComponent<VideoPlayer>();
+    player->targetTexture = texture;
+    player->SetLooping(true);
+    return player;
 }
 
 }  // namespace
@@ -138,7 +150,7 @@ WebViewAdPanel* WebViewAdPanel::Build(engine::World& world) {
     click->onClick.AddListener([] { WebViewAds::ClickShow(); });
     GameObject* placeholder =
         Place(world, "Placeholder", *fullscreen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1400, 140});
-    AddText(*placeholder, "Video advert", 72, kInk);
+    Text* placeholderText = AddText(*placeholder, kPlaceholderText, 72, kInk);
     Text* countdown =
         AddText(*Place(world, "Countdown", *fullscreen, {0.5f, 0}, {0.5f, 0}, {0, 90}, {1400, 90}), "", 48, kSoftInk);
     GameObject* close = Place(world, "Close", *fullscreen, {1, 1}, {1, 1}, {-110, -90}, {140, 110});
@@ -155,6 +167,11 @@ WebViewAdPanel* WebViewAdPanel::Build(engine::World& world) {
     panel->fullscreenImage_ = image;
     panel->fullscreenClick_ = click;
     panel->placeholder_ = placeholder;
+    panel->placeholderText_ = placeholderText;
+    panel->bannerVideo_.player = AddVideo(*bannerImage, kBannerVideoTexture);
+    panel->fullscreenVideo_.player = AddVideo(*image, kFullscreenVideoTexture);
+    for (VideoSlot* slot : {&panel->bannerVideo_, &panel->fullscreenVideo_})
+        slot->player->errorReceived.Subscribe(panel, [slot](VideoPlayer&, const std::string&) { slot->failed = true; });
     panel->countdown_ = countdown;
     panel->close_ = closeButton;
     panel->Refresh();
@@ -166,19 +183,57 @@ std::string WebViewAdPanel::fullscreenPicture() const {
     return fullscreenImage_ ? fullscreenImage_->sprite.name : std::string();
 }
 std::string WebViewAdPanel::bannerPicture() const { return bannerImage_ ? bannerImage_->sprite.name : std::string(); }
+bool WebViewAdPanel::placeholderShown() const { return placeholder_ && placeholder_->activeInHierarchy(); }
+std::string WebViewAdPanel::placeholderText() const {
+    return placeholderText_ ? placeholderText_->text : std::string();
+}
+
+bool WebViewAdPanel::ShowsPicture(const VideoSlot& slot) {
+    return slot.playing && !slot.failed && slot.player && slot.player->frame();
+}
+
+void WebViewAdPanel::FollowVideo(VideoSlot& slot, Image& image, bool wanted, const std::string& adId,
+                                 const std::string& path) {
+    VideoPlayer* player = slot.player.get();
+    if (!player) return;
+    if (!wanted) {
+        if (slot.playing) player->Stop();
+        slot = VideoSlot{slot.player};
+        return;
+    }
+    if (!slot.playing || slot.adId != adId || slot.path != path) {
+        slot.adId = adId;
+        slot.path = path;
+        slot.playing = true;
+        slot.failed = false;
+        player->SetLooping(true);  // the advert's countdown, not the video, decides when it is watched
+        player->SetUrl(path);
+    }
+    image.sprite.name = player->targetTexture;
+    image.color = ShowsPicture(slot) ? kInk : Colour(0x000000, 0);
+}
 
 void WebViewAdPanel::Refresh() {
     const std::optional<WebViewBannerState> banner = WebViewAds::CurrentBanner();
-    if (banner_) {
+    if (banner_ && bannerImage_) {
+        const bool video = banner && IsVideo(banner->contentPath);
+        // Stopped before its object goes inactive: an inactive player is no longer updated.
+        FollowVideo(bannerVideo_, *bannerImage_, video, video ? banner->adId : "", video ? banner->contentPath : "");
         if (banner_->activeSelf() != banner.has_value()) banner_->SetActive(banner.has_value());
-        if (banner && bannerImage_) ShowCreative(*bannerImage_, banner->contentPath);
+        if (banner && !video) ShowPicture(*bannerImage_, banner->contentPath);
     }
     const std::optional<WebViewShowState> show = WebViewAds::CurrentShow();
-    if (!fullscreen_) return;
+    if (!fullscreen_ || !fullscreenImage_) return;
+    const bool video = show && IsVideo(show->contentPath);
+    FollowVideo(fullscreenVideo_, *fullscreenImage_, video, video ? show->adId : "", video ? show->contentPath : "");
     if (fullscreen_->activeSelf() != show.has_value()) fullscreen_->SetActive(show.has_value());
     if (!show) return;
-    if (fullscreenImage_) ShowCreative(*fullscreenImage_, show->contentPath);
-    if (placeholder_) placeholder_->SetActive(!WebViewAds::IsPicture(show->contentPath));
+    if (!video) ShowPicture(*fullscreenImage_, show->contentPath);
+    if (placeholder_) {
+        const bool placeholder = !WebViewAds::IsPicture(show->contentPath) && !ShowsPicture(fullscreenVideo_);
+        if (placeholder_->activeSelf() != placeholder) placeholder_->SetActive(placeholder);
+        if (placeholderText_) placeholderText_->text = fullscreenVideo_.failed ? kUnplayableText : kPlaceholderText;
+    }
     if (!countdown_) return;
     const int seconds = static_cast<int>(std::ceil(show->remainingSeconds));
     if (seconds <= 0)

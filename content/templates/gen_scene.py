@@ -188,7 +188,7 @@ def card_edge():
     return ui("Edge", (0, 0), (1, 0), (0.5, 0), (0, 0), (0, 10), [image(None, "#CFD8DC")])
 
 
-def result_panel(holder, screen, title, colour, card_children):
+def result_panel(holder, screen, title, colour, card_children, panel_children=()):
     # The card is a plain panel: a stretched rounded picture would distort its corners at these sizes.
     header = ui("Header", (0, 1), (1, 1), (0.5, 1), (0, 0), (0, HEADER_HEIGHT), [image(None, colour)], [
         ui("Title", (0, 0), (1, 1), size=(-40, 0), comps=[text(title, 68, "#FFFFFF")])])
@@ -197,7 +197,8 @@ def result_panel(holder, screen, title, colour, card_children):
            comps=[image(None, "#000000A0", raycast=True), {"type": "CanvasGroup"}], children=[
             card_shadow(CARD_WIDTH),
             ui("Card", (0.5, 0), (0.5, 1), (0.5, 0.5), (0, 0), (CARD_WIDTH, -CARD_MARGIN),
-               [image(None, "#F4F6F8")], [header, *card_children, card_edge()])])])
+               [image(None, "#F4F6F8")], [header, *card_children, card_edge()]),
+            *panel_children])])
 
 
 def level_complete():
@@ -224,7 +225,36 @@ def level_complete():
         button("Collect x3", (0.5, 0), (0.5, 0), (-215, 315), (470, 130), "\u25B6 COLLECT x3",
                [action(holder, "UILevelComplete", "OnClickCollectx3")], colour="#43A047", font=50),
         button("Skip", (0.5, 0), (0.5, 0), (255, 315), (380, 110), "COLLECT",
-               [action(holder, "UILevelComplete", "OnClickCollect")], colour="#78909C", font=46)])
+               [action(holder, "UILevelComplete", "OnClickCollect")], colour="#78909C", font=46)],
+        [promo_square(holder)])
+
+
+PROMO_SQUARE = 300  # the video picture's side
+PROMO_FRAME = 14    # the frame around it
+PROMO_CAPTION = 50  # the caption strip above it
+
+
+def promo_square(holder):
+    """A cross-promotion video beside the card, on the panel: off until the game has a square to play.
+
+    Centred in the margin left of the card, which is 460 units wide at 16:9 and wider at 20:9, so it never
+    reaches the card's buttons."""
+    path = f"{holder}/Panel/Promo Square"
+    side = PROMO_SQUARE + 2 * PROMO_FRAME
+    return ui("Promo Square", (0, 0.5), (0, 0.5), (0.5, 0.5), (250, 0), (side, side + PROMO_CAPTION), comps=[
+        {"type": "UIPromoSquare", "screen": holder, "frame": f"{path}/Frame", "video": f"{path}/Frame/Video",
+         "textureName": "promo_square", "placement": "default"}], children=[
+        ui("Frame", (0, 0), (1, 1), size=(0, 0), active=False,
+           comps=[image(None, "#2B2F38", raycast=True), {"type": "Button", "onClick": [
+               action(path, "UIPromoSquare", "OnClick")]}], children=[
+            ui("Video", (0.5, 0), (0.5, 0), (0.5, 0), (0, PROMO_FRAME), (PROMO_SQUARE, PROMO_SQUARE),
+               [image(None, "#FFFFFF", preserveAspect=True)]),
+            ui("Caption", (0, 1), (1, 1), (0.5, 1), (0, 0), (-2 * PROMO_FRAME, PROMO_CAPTION),
+               comps=[text("MORE GAMES", 28, "#FFFFFF")]),
+            # The mark every advert carries, in the video's corner.
+            ui("Ad Mark", (0, 1), (0, 1), (0, 1), (PROMO_FRAME + 8, -(PROMO_CAPTION + PROMO_FRAME + 8)), (64, 34),
+               [image("button", "#FFC107")],
+               [ui("Label", (0, 0), (1, 1), size=(0, 0), comps=[text("AD", 24, "#2B2F38")])])])])
 
 
 def level_fail():

@@ -138,13 +138,17 @@ GameObject* ResolvePath(const std::string& path, const std::vector<GameObject*>&
 void ResolveReferences(LoadContext& ctx, const std::vector<GameObject*>& roots, GameObject* templateRoot) {
     for (auto& ref : ctx.refs) {
         GameObject* target = ResolvePath(ref.path, roots, templateRoot);
-        LoadContext at = ctx;
+        if (target && ref.assign(target)) continue;
+        // Only the reporting fields: copying the whole context would copy every pending reference
+        // once per reference.
+        LoadContext at;
+        at.world = ctx.world;
+        at.file = ctx.file;
         at.objectPath = ref.where;
-        if (!target) {
-            at.Report("unresolved reference '" + ref.path + "'");
-        } else if (!ref.assign(target)) {
-            at.Report("'" + ref.path + "' has no component of the wanted type");
-        }
+        at.fieldPath = ctx.fieldPath;
+        at.issues = ctx.issues;
+        at.Report(target ? "'" + ref.path + "' has no component of the wanted type"
+                         : "unresolved reference '" + ref.path + "'");
     }
     ctx.refs.clear();
 }

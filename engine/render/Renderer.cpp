@@ -136,7 +136,9 @@ const gl::GpuMesh* Renderer::MeshFor(const std::shared_ptr<const MeshData>& mesh
 GLuint Renderer::TextureFor(std::string_view name) {
     if (name.empty()) name = "white";
     if (auto t = targets_.find(name); t != targets_.end()) return t->second->colour();
-    if (PictureLibrary::revision() != pictureRevision_) {  // pictures replaced by name: upload them again
+    if (const GLuint video = videos_.Find(name)) return video;
+    if (videos_.Targeted(name)) return TextureFor("white");  // its first picture is on the way
+    if (PictureLibrary::revision() != pictureRevision_) {    // pictures replaced by name: upload them again
         pictureRevision_ = PictureLibrary::revision();
         textures_.clear();
         textureAlpha_.clear();
@@ -175,7 +177,7 @@ GLuint Renderer::TextureFor(std::string_view name) {
 }
 
 bool Renderer::TextureHasAlpha(std::string_view name) {
-    if (name.empty() || targets_.count(name)) return false;
+    if (name.empty() || targets_.count(name) || videos_.Find(name) || videos_.Targeted(name)) return false;
     TextureFor(name);
     auto it = textureAlpha_.find(name);
     return it != textureAlpha_.end() && it->second;
@@ -183,6 +185,8 @@ bool Renderer::TextureHasAlpha(std::string_view name) {
 
 glm::ivec2 Renderer::TextureSize(std::string_view name) {
     if (auto t = targets_.find(name); t != targets_.end()) return {t->second->width(), t->second->height()};
+    if (videos_.Find(name)) return videos_.Size(name);
+    if (videos_.Targeted(name)) return {1, 1};
     TextureFor(name);
     if (auto it = textures_.find(name); it != textures_.end() && it->second)
         return {it->second->width(), it->second->height()};
@@ -219,6 +223,7 @@ void Renderer::CollectItems(World& world) {
 }
 
 void Renderer::Render(World& world, glm::ivec2 drawableSize) {
+    videos_.Upload(world);  // before anything samples them this frame
     CollectItems(world);
     geometry_.Clear();
     for (auto& source : sources_) source(world, geometry_);

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlResources.h"
+#include "engine/render/VideoTextures.h"
 #include "engine/render/WorldGeometry.h"
 
 namespace engine {
@@ -48,7 +49,8 @@ public:
 
     void AddGeometrySource(WorldGeometrySource source) { sources_.push_back(std::move(source)); }
 
-    // GL texture of a picture or render texture by name (white when unknown).
+    // GL texture of a picture, render texture or video player's texture by name (white when
+    // unknown, and while a player has not shown its first picture yet).
     GLuint TextureFor(std::string_view name);
     // True when the picture has see-through pixels (its surfaces are drawn blended).
     bool TextureHasAlpha(std::string_view name);
@@ -62,6 +64,9 @@ public:
         stats_.triangles += triangles;
     }
     void ResetStats() { stats_ = {}; }
+
+    // The textures video players draw into (uploaded at the start of each Render).
+    const VideoTextures& videoTextures() const { return videos_; }
 
     int shadowMapSize = 2048;
 
@@ -101,6 +106,7 @@ private:
     std::map<std::string, bool, std::less<>> textureAlpha_;
     std::map<std::string, std::unique_ptr<gl::RenderTarget>, std::less<>> targets_;
     std::uint64_t pictureRevision_ = 0;
+    VideoTextures videos_;
     std::vector<WorldGeometrySource> sources_;
     WorldGeometry geometry_;
     RenderStats stats_;

@@ -25,6 +25,11 @@ std::vector<std::shared_ptr<RunningBundleLoad>>& Running() {
     return running;
 }
 
+bool& Held() {
+    static bool held = false;
+    return held;
+}
+
 void Forget(const std::shared_ptr<RunningBundleLoad>& running) { std::erase(Running(), running); }
 
 // Cut short by shutdown: whatever was read is dropped, and the request fails.
@@ -44,7 +49,7 @@ void Step(const std::shared_ptr<RunningBundleLoad>& running) {
         Forget(running);
         return;
     }
-    if (!running->load->IsDone()) {
+    if (Held() || !running->load->IsDone()) {
         if (Core::IsDeinitializing()) {
             Abort(running, *request);
             Forget(running);
@@ -134,6 +139,8 @@ void AssetsResourcesLoader::DownloadResourceFromRemoteAndLoad(const std::shared_
 }
 
 void AssetsResourcesLoader::DropBundleLoads() { Running().clear(); }
+
+void AssetsResourcesLoader::HoldBundleLoads(bool held) { Held() = held; }
 
 void AssetsResourcesLoader::AbortBundleLoads() {
     auto running = Running();

@@ -29,6 +29,10 @@ public:
     static void AbortBundleLoads();
     // Forgets the bundle loads under way without a word (a process reset; their frames are gone).
     static void DropBundleLoads();
+
+    // While held, every bundle load reads as still under way, however soon its worker ends: the
+    // moment a load ends on the main thread is then the caller's (tests that need a load in flight).
+    static void HoldBundleLoads(bool held);
 };
 
 }  // namespace Talvex::Assets

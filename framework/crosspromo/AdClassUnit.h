@@ -17,10 +17,15 @@ template <class T>
 struct AdClassUnit {};
 
 class Banner;
+class EmbeddedSquare;
 class Interstitial;
 class Rewarded;
 class IRewardedAd;
 
+template <>
+struct AdClassUnit<EmbeddedSquare> {
+    static constexpr AdUnit value = AdUnit::EmbeddedSquare;
+};
 template <>
 struct AdClassUnit<Banner> {
     static constexpr AdUnit value = AdUnit::Banner;

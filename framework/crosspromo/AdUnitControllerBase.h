@@ -53,16 +53,6 @@ private:
     bool isAvailable_ = false;
 };
 
-class EmbeddedSquareController final : public AdUnitControllerBase {
-public:
-    using AdUnitControllerBase::AdUnitControllerBase;
-    AdUnit SupportedAdUnit() const override { return AdUnit::EmbeddedSquare; }
-
-protected:
-    // A square plays its video in the game's own scene.
-    bool RequiresHostContent() const override { return false; }
-};
-
 struct BannerSize {
     float width = 320;
     float height = 50;

@@ -23,6 +23,7 @@
 #include "framework/crosspromo/AdUnitControllerBase.h"
 #include "framework/crosspromo/BannerController.h"
 #include "framework/crosspromo/CrossPromoConfigNode.h"
+#include "framework/crosspromo/EmbeddedSquareController.h"
 #include "framework/crosspromo/IAdFilter.h"
 #include "framework/crosspromo/ICreativeDownloads.h"
 #include "framework/crosspromo/ICrossPromoAds.h"

@@ -5,6 +5,7 @@
 #include "framework/crosspromo/BannerController.h"
 #include "framework/crosspromo/DefaultClickTarget.h"
 #include "framework/crosspromo/DefaultImpressionTarget.h"
+#include "framework/crosspromo/EmbeddedSquareController.h"
 #include "framework/crosspromo/InterstitialController.h"
 #include "framework/crosspromo/PlovoImpressionTarget.h"
 #include "framework/crosspromo/PlovoWaterfallSource.h"

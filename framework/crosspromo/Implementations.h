@@ -15,8 +15,9 @@ namespace Talvex::CrossPromo {
 std::unique_ptr<IWaterfallsSource> CreateKnownWaterfallsSource(const std::string& name);
 std::vector<std::shared_ptr<IImpressionTarget>> CreateKnownImpressionTargets();
 std::vector<std::shared_ptr<IClickTarget>> CreateKnownClickTargets();
-// The controller of `unit`: banners, interstitials and rewarded adverts shown by the web-view
-// plug-in. Throws std::out_of_range naming "adUnit" for a value outside the four units.
+// The controller of `unit`: embedded squares played in the game's scene, and banners,
+// interstitials and rewarded adverts shown by the web-view plug-in. Throws std::out_of_range
+// naming "adUnit" for a value outside the four units.
 std::unique_ptr<AdUnitControllerBase> CreateAdUnitController(AdUnit unit, ControllerContext context);
 
 }  // namespace Talvex::CrossPromo

@@ -52,7 +52,25 @@ bool PredictorBase::HaveGearControl() {
 float PredictorBase::SteerDegrees() const { return frontLeftWheel ? frontLeftWheel->steerAngle : 0.0f; }
 
 void PredictorBase::ClearLine() {
+    drawn_.reset();
     if (line) line->SetPositionCount(0);
+}
+
+bool PredictorBase::LineNeedsRun(int variant) {
+    if (!world().presented()) return false;
+    ModelInputs inputs;
+    // A missing part is the model's to report, and it clears the line.
+    if (!ReadAxles(inputs.axles)) return true;
+    inputs.steer = SteerDegrees();
+    inputs.frame = line->transform().localToWorldMatrix();
+    inputs.maxSteps = maxSteps;
+    inputs.variant = variant;
+    inputs.simDistance = simDistance;
+    inputs.maxLineLength = maxLineLength;
+    inputs.cutAtPivot = cutAtPivot;
+    if (drawn_ == inputs) return false;
+    drawn_ = inputs;
+    return true;
 }
 
 void Predictor::Update() {
@@ -60,10 +78,8 @@ void Predictor::Update() {
         ClearLine();
         return;
     }
-    if (car->gearDirection == kReverse)
-        SimulateReverse();
-    else
-        ClearLine();
+    if (car->gearDirection != kReverse) return ClearLine();
+    if (LineNeedsRun()) SimulateReverse();
 }
 
 void Predictor::SimulateReverse() {

@@ -9,6 +9,10 @@
 // reverses (a jackknife) or where the line reaches `maxLineLength`; its line's
 // points are in world space. In any other gear the line has no points.
 //
+// The model is run only when its line is seen (the world is presented) and
+// its inputs (the axles, the steering, the fields, the line's frame) differ
+// from those of the line it drew last; the same inputs draw the same line.
+//
 // Every point drawn is finite: the model ends the line at the step where it
 // would need the direction of a zero-length vector (wheels at one place, a
 // trailer that does not move).
@@ -90,15 +94,30 @@ protected:
     // Front-axle, rear-axle and trailer-axle midpoints on the ground plane.
     struct Axles {
         glm::vec3 truck{0}, pivot{0}, trailer{0};
+        bool operator==(const Axles&) const = default;
     };
     // False (logged once) when a wheel or point is missing.
     bool ReadAxles(Axles& out);
     // Looks the gear control up when it is not known yet; true when it was already known.
     bool HaveGearControl();
     float SteerDegrees() const;
+    // Also forgets the inputs of the line drawn last.
     void ClearLine();
+    // Whether a run of the model now would show anything new; when it would, the inputs are kept as
+    // those of the line about to be drawn. `variant` carries a subclass's own switches.
+    bool LineNeedsRun(int variant = 0);
 
 private:
+    struct ModelInputs {
+        Axles axles;
+        float steer = 0;
+        glm::mat4 frame{1};
+        int maxSteps = 0, variant = 0;
+        float simDistance = 0, maxLineLength = 0;
+        bool cutAtPivot = false;
+        bool operator==(const ModelInputs&) const = default;
+    };
+    std::optional<ModelInputs> drawn_;
     bool reportedMissing_ = false;
 };
 

@@ -35,7 +35,7 @@ void PredictorForward::Update() {
     if (!Zentari::HyperCasual::ABTestManager::useParkingGuide) return ShowLine(false);
     ShowLine(true);
     if (!HaveGearControl()) return;
-    SimulateForward();
+    if (LineNeedsRun((isReverse ? 1 : 0) | (isLocal ? 2 : 0))) SimulateForward();
 }
 
 void PredictorForward::SimulateForward() {

@@ -1,12 +1,12 @@
 #include "game/world/SFXManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/economy/CoinsManager.h"
 #include "game/level/LevelManager.h"
@@ -65,12 +65,11 @@ void SFXManager::OnDestroy() {
     coinsChanged_.Unsubscribe();
 }
 
-void SFXManager::HookButtons() {
-    std::erase_if(hooked_, [](const engine::Ref<engine::ui::Button>& b) { return !b; });
+void SFXManager::Hook(engine::GameObject& object) {
+    // Buttons that outlive the scene would gather a listener per scene load.
+    if (object.isDestroying() || object.transform().root().gameObject().persistent()) return;
     const engine::Ref<SFXManager> self(this);
-    for (engine::ui::Button* button : world().FindObjectsOfType<engine::ui::Button>(true)) {
-        // Buttons that outlive the scene would gather a listener per scene load.
-        if (button->transform().root().gameObject().persistent()) continue;
+    for (engine::ui::Button* button : object.GetComponents<engine::ui::Button>()) {
         const bool known =
             std::any_of(hooked_.begin(), hooked_.end(), [&](const auto& b) { return b.get() == button; });
         if (known) continue;
@@ -81,13 +80,28 @@ void SFXManager::HookButtons() {
     }
 }
 
+void SFXManager::HookButtons() {
+    std::erase_if(hooked_, [](const engine::Ref<engine::ui::Button>& b) { return !b; });
+    const auto& objects = world().objects();
+    for (const auto& object : objects) Hook(*object);
+    newest_ = objects.empty() ? nullptr : objects.back().get();
+}
+
+void SFXManager::HookNewButtons() {
+    const auto& objects = world().objects();
+    if (objects.empty() || objects.back().get() == newest_.get()) return;
+    const engine::GameObject* seen = newest_.get();
+    auto first = objects.end();
+    while (first != objects.begin() && std::prev(first)->get() != seen) --first;
+    if (!seen || first == objects.begin()) return HookButtons();
+    std::erase_if(hooked_, [](const engine::Ref<engine::ui::Button>& b) { return !b; });
+    for (auto it = first; it != objects.end(); ++it) Hook(**it);
+    newest_ = objects.back().get();
+}
+
 void SFXManager::Update() {
     // Screens and pop-ups may bring buttons of their own later on.
-    sinceHook_ += engine::Time::unscaledDeltaTime();
-    if (sinceHook_ >= 1.0f) {
-        sinceHook_ = 0;
-        HookButtons();
-    }
+    HookNewButtons();
 }
 
 void SFXManager::LateUpdate() {

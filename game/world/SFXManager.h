@@ -6,7 +6,9 @@
 // Besides the calls made to it, it listens to the game: the end of a run
 // plays the win or the fail clip (beside whatever the source plays, so a
 // crash at the finish cannot swallow it), a rise of the coin balance plays
-// the coin clip, and a press of any of the scene's buttons the button clip.
+// the coin clip, and a press of any of the scene's buttons the button clip
+// (buttons are learnt of as their objects are made, the frame after; one
+// added later to an object made before is not heard).
 // Coins and buttons are played at the end of the frame, so a sound the
 // pressed control asked for itself (the gear clunk) comes first. In the
 // level's scene it also brings the vehicle's running sounds (EngineSound)
@@ -52,12 +54,17 @@ public:
 
 private:
     engine::AudioSource* Source();
+    // Every button of the scene (at the start, or when the newest object is gone).
     void HookButtons();
+    // The buttons of objects made since the last look: objects are kept in creation order, so the
+    // new ones follow the newest seen; a frame that made none costs one comparison.
+    void HookNewButtons();
+    void Hook(engine::GameObject& object);
     void RunEnded();
 
     engine::Subscription coinsChanged_;
     std::vector<engine::Ref<engine::ui::Button>> hooked_;
-    float sinceHook_ = 0;
+    engine::Ref<engine::GameObject> newest_;
     int lastCoins_ = -1;
     bool coinPending_ = false;
     bool buttonPending_ = false;

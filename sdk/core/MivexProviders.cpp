@@ -41,7 +41,12 @@ void Mivex::CheckAndInitProviders() {
     // 2. The banner mechanism.
     if (!bannerChecked_) {
         bannerChecked_ = true;
-        if (!world().Find("BannerMechanism")) {
+        if (engine::GameObject* existing = world().Find("BannerMechanism")) {
+            // One already in the scene is the one the facade's banner calls go to.
+            for (const auto& component : existing->components())
+                if (auto* seam = dynamic_cast<IBannerMechanism*>(component.get()); seam && !banner_.get())
+                    banner_ = {component.get(), seam};
+        } else {
             banner_ = AddSeam<IBannerMechanism>(CreateChild("BannerMechanism"), kBannerMechanismType);
             if (auto* banner = banner_.get())
                 relay_.push_back(banner->BannerShown.Subscribe([] { BannerDisplayEvent.Raise(); }));

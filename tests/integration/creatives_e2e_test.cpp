@@ -6,13 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,9 +21,8 @@
 #include "game/host/GameHost.h"
 #include "game/host/LevelPack.h"
 #include "platform/PrivacyPopup.h"
+#include "tests/support/DevServerProcess.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace integration {
 namespace {
@@ -39,74 +32,15 @@ using Talvex::CrossPromo::AdUnit;
 using Talvex::CrossPromo::AssetsDownloadManager;
 using Talvex::CrossPromo::CrossPromoService;
 
-fs::path DevServerData() {
-    const char* content = std::getenv("TP_CONTENT_DIR");
-    return fs::path(content ? content : "content") / "devserver";
-}
-
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// truckpark-devserver as a child process; its address read from the line it prints, its record
-// read from the file it writes.
-class ServerProgram {
-public:
-    explicit ServerProgram(const fs::path& dir) : record_(dir / "record.jsonl"), out_(dir / "devserver.out") {
-        const std::string program = testing_support::BuiltProgram("truckpark-devserver").string();
-        std::vector<std::string> args{program,    "--port",        "0", "--data", DevServerData().string(),
-                                      "--record", record_.string()};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, program.c_str(), &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~ServerProgram() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-
-    std::string Address() const {
-        const std::string marker = "listening on ";
-        for (int tries = 0; pid_ > 0 && tries < 2000; ++tries) {
-            std::ifstream in(out_);
-            std::string line;
-            if (std::getline(in, line) && line.find(marker) != std::string::npos)
-                return line.substr(line.find(marker) + marker.size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return {};
-    }
-    // How often each file under `prefix` was fetched, by its path below it.
-    std::map<std::string, int> Fetches(const std::string& prefix = "/creatives/") const {
-        std::map<std::string, int> fetches;
-        std::ifstream in(record_);
-        for (std::string line; std::getline(in, line);) {
-            const auto json = nlohmann::json::parse(line, nullptr, false);
-            if (!json.is_object() || json.value("method", "") != "GET") continue;
-            const std::string path = json.value("path", "");
-            if (path.rfind(prefix, 0) == 0) ++fetches[path.substr(prefix.size())];
-        }
-        return fetches;
-    }
-
-private:
-    fs::path record_;
-    fs::path out_;
-    pid_t pid_ = -1;
-};
-
 class CreativesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        address_ = server_.Address();
+        address_ = server_.WaitForAddress();
         ASSERT_FALSE(address_.empty()) << "the development server did not start";
     }
     void TearDown() override { host_.reset(); }
@@ -146,7 +80,7 @@ protected:
         for (AdUnit unit : {AdUnit::EmbeddedSquare, AdUnit::Banner, AdUnit::Interstitial, AdUnit::Rewarded})
             state += std::string(", unit ") + std::to_string(static_cast<int>(unit)) +
                      (promo->IsAdAvailable(unit) ? " ready" : " not ready");
-        state += ", fetched " + std::to_string(server_.Fetches().size());
+        state += ", fetched " + std::to_string(server_.Fetches("/creatives/").size());
         for (AdUnit unit : {AdUnit::EmbeddedSquare, AdUnit::Banner, AdUnit::Interstitial, AdUnit::Rewarded}) {
             const auto* queue = promo->GetAdUnitController(unit).QueueFor("default");
             for (std::size_t i = 0; queue && queue->Element(i); ++i)
@@ -174,7 +108,7 @@ protected:
     }
 
     testing_support::TempDir dir_{"tp-creatives-e2e"};
-    ServerProgram server_{dir_.path()};
+    testing_support::DevServerProcess server_{dir_.path()};
     std::string address_;
     std::unique_ptr<game::GameHost> host_;
 };
@@ -183,7 +117,7 @@ TEST_F(CreativesEndToEnd, CreativesAreDownloadedOnceCachedAndFoundAgainByTheNext
     ASSERT_TRUE(RunGameUntilAdvertsAreReady()) << "no advert became ready";
     const fs::path cache = fs::weakly_canonical(host_->core().folders().cache);
 
-    const auto fetched = server_.Fetches();
+    const auto fetched = server_.Fetches("/creatives/");
     ASSERT_FALSE(fetched.empty());
     for (const auto& [name, times] : fetched) EXPECT_EQ(times, 1) << name << " was fetched more than once";
 
@@ -197,7 +131,8 @@ TEST_F(CreativesEndToEnd, CreativesAreDownloadedOnceCachedAndFoundAgainByTheNext
         const fs::path file = fs::weakly_canonical(path);
         EXPECT_EQ(std::mismatch(cache.begin(), cache.end(), file.begin(), file.end()).first, cache.end())
             << file << " is not in the cache folder " << cache;
-        EXPECT_EQ(ReadAll(file), ReadAll(DevServerData() / "creatives" / name)) << "the cached file differs";
+        EXPECT_EQ(ReadAll(file), ReadAll(testing_support::DevServerProcess::DefaultDataDir() / "creatives" / name))
+            << "the cached file differs";
         // Every advert using one URL shares one file.
         const auto [known, added] = pathOf.emplace(remote, path);
         EXPECT_EQ(known->second, path);
@@ -219,7 +154,7 @@ TEST_F(CreativesEndToEnd, CreativesAreDownloadedOnceCachedAndFoundAgainByTheNext
     ASSERT_TRUE(RunGameUntilAdvertsAreReady()) << "no advert became ready from the cache";
     // (With the first adverts ready at once, the queues may reach further and fetch creatives the
     // first run did not get to; those too are fetched once.)
-    for (const auto& [name, times] : server_.Fetches()) {
+    for (const auto& [name, times] : server_.Fetches("/creatives/")) {
         EXPECT_EQ(times, 1) << name << (fetched.count(name) ? " was fetched again though cached" : " twice");
     }
     for (const auto& [remote, path] : LocalCreatives()) {

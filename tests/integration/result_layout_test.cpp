@@ -1,6 +1,7 @@
 // The result screens and the pause menu of the real game scene laid out at 16:9 and 20:9, with either
 // button placement: every part of a card is on the card, the card is on the screen, no two parts cover
-// each other, and no caption runs out of its box.
+// each other, and no caption runs out of its box. The promoted game's square beside the level complete
+// card is on the screen and clear of the card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,12 +95,36 @@ protected:
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << row << ": " << parts[i] << " covers " << parts[j];
         engine::GameObject* cardObject = world_->Find(card);
         ASSERT_TRUE(cardObject);
-        for (const engine::ui::Text* text : cardObject->GetComponentsInChildren<engine::ui::Text>()) {
+        CheckCaptions(*cardObject, row);
+    }
+    void CheckCaptions(engine::GameObject& under, const std::string& row) {
+        for (const engine::ui::Text* text : under.GetComponentsInChildren<engine::ui::Text>()) {
             if (text->text.empty()) continue;
             const std::string overflow = Overflow(*text);
             EXPECT_TRUE(overflow.empty()) << row << ": \"" << text->text << "\" on " << text->gameObject().name()
                                           << " runs out of its box: " << overflow;
         }
+    }
+    // The square's frame, shown as it is with a square playing, is on the screen and beside the card.
+    void CheckPromoSquare(const std::string& card, const std::string& square, const std::string& row) {
+        // The frame and the picture are off until a square plays: found under the panel, active or not.
+        engine::Transform* frameTransform = world_->Find(square)->transform().Find("Frame");
+        ASSERT_TRUE(frameTransform) << square;
+        engine::GameObject* frame = &frameTransform->gameObject();
+        frame->SetActive(true);
+        frameTransform->Find("Video")->gameObject().SetActive(true);
+        engine::ui::UISystem::Of(*world_).Refresh();
+        const Rect screen{{0, 0}, engine::ui::UISystem::Of(*world_).screenSize()};
+        const Rect frameRect = Bounds(square + "/Frame");
+        EXPECT_TRUE(Inside(frameRect, screen)) << row << ": the promoted game's square leaves the screen";
+        EXPECT_FALSE(Overlap(frameRect, Bounds(card))) << row << ": the promoted game's square covers the card";
+        for (const char* part : {"Video", "Caption", "Ad Mark"})
+            EXPECT_TRUE(Inside(Bounds(square + "/Frame/" + std::string(part)), frameRect))
+                << row << ": " << part << " leaves the square's frame";
+        EXPECT_FALSE(Overlap(Bounds(square + "/Frame/Video"), Bounds(square + "/Frame/Caption")))
+            << row << ": the caption covers the video";
+        CheckCaptions(*frame, row);
+        frame->SetActive(false);
     }
 };
 
@@ -130,6 +155,7 @@ TEST_F(ResultLayout, TheResultCardsFitAtSixteenAndTwentyByNine) {
                 "Canvas/Level Complete/Panel/Card",
                 {"Header", "Star 0", "Star 1", "Star 2", "Reverse Prompt", "Score", "Total", "Collect x3", "Skip"},
                 row);
+            CheckPromoSquare("Canvas/Level Complete/Panel/Card", "Canvas/Level Complete/Panel/Promo Square", row);
             complete->HideInstant();
             fail->Show_WithText(game::LevelFailState::NoTime);
             RunFor(0.5);

@@ -183,7 +183,9 @@ TEST_F(WebView, ThePanelDrawsAPictureFromItsFileAndAPlaceholderForAVideo) {
     ASSERT_FALSE(banner.empty());
     EXPECT_EQ(engine::Content::ReadText(banner), std::optional<std::string>("not really a png"))
         << "the creative's bytes are served under its picture name";
-    EXPECT_EQ(panel->fullscreenPicture(), "") << "a video shows the placeholder";
+    EXPECT_EQ(panel->fullscreenPicture(), platform::WebViewAdPanel::kFullscreenVideoTexture)
+        << "a video is drawn from its player's texture";
+    EXPECT_TRUE(panel->placeholderShown()) << "a video shows the placeholder until its first picture";
     EXPECT_EQ(panel->countdownText(), "Advert ends in 3 s");
 
     panel->bannerCreative()->Press();

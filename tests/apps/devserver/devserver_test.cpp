@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "apps/devserver/DevServer.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/HttpClient.h"
+#include "tests/support/DevServerProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace devserver_test {
@@ -151,6 +153,29 @@ TEST(DevServerProgram, StartsFromItsCommandLineAndRefusesABadOne) {
     EXPECT_NE(
         std::system(("'" + program + "' --data '" + kSample.string() + "' --queue-mode 418 >/dev/null 2>&1").c_str()),
         0);
+}
+
+// As the end-to-end tests start it: the program on a port of its own choosing, its record read
+// back from the file; a program that refuses its arguments is noticed at once, not after the wait.
+TEST(DevServerProgram, TheLauncherReadsItsAddressAndRecordAndNoticesARefusedStart) {
+    testing_support::TempDir dir{"tp-devserver-program"};
+    {
+        testing_support::DevServerProcess server(dir.path(), {"--queue-mode", "204"}, kSample);
+        const std::string address = server.WaitForAddress();
+        ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+        EXPECT_EQ(Fetch(HttpRequest::PostJson(address + "/api/queue", R"({"appId":"a","adUnits":["video"]})")).status,
+                  204);
+        EXPECT_EQ(Fetch(HttpRequest::Get(address + "/creatives/host.html")).status, 200);
+        const auto queries = server.Requests("/api/queue", "POST");
+        ASSERT_EQ(queries.size(), 1u);
+        EXPECT_EQ(queries[0]["body"]["adUnits"], Json::array({"video"}));
+        EXPECT_TRUE(server.Requests("/api/queue", "GET").empty());
+        EXPECT_EQ(server.Fetches("/creatives/"), (std::map<std::string, int>{{"host.html", 1}}));
+    }
+    testing_support::DevServerProcess refused(dir.path(), {"--queue-mode", "418"}, kSample);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(refused.WaitForAddress(std::chrono::seconds(20)), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace

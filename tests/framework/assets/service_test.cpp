@@ -1,6 +1,7 @@
 // Configured resources: selection, where a variant is loaded from, downloads without loading,
 // cancelling, bundles and the start-up clean-up.
 #include "engine/core/Content.h"
+#include "framework/assets/AssetsResourcesLoader.h"
 #include "framework/assets/CachePaths.h"
 #include "tests/engine/core/BundleZip.h"
 #include "tests/framework/assets/AssetsFixture.h"
@@ -282,16 +283,22 @@ TEST_F(AssetsServiceTest, ABundleLoadCutShortByShutdownIsAFailure) {
     WriteFile(Cached("AssetBundles/levels"), bundle_test::MakeBundle("levels"));
     WriteFile(Cached("AssetBundles/levels.meta"), kMeta1);
     StartService();
+    // The worker may read the whole file at once: held, the load is still under way at shutdown.
+    struct Hold {
+        Hold() { AssetsResourcesLoader::HoldBundleLoads(true); }
+        ~Hold() { AssetsResourcesLoader::HoldBundleLoads(false); }
+    };
+    auto hold = std::make_unique<Hold>();
     auto request = service_->LoadBundle("levels");
     ASSERT_TRUE(request);
-    // The load runs on a worker: on a busy machine it may end before shutdown can cut it short.
-    if (request->IsDone()) GTEST_SKIP() << "the bundle loaded before shutdown could cut it short";
+    ASSERT_FALSE(request->IsDone());
     service_->Deinitialize();
+    hold.reset();
+    PumpUntil([] { return false; }, 100ms);
     EXPECT_TRUE(request->IsDone());
     EXPECT_FALSE(request->IsSuccessful());
     EXPECT_FALSE(request->Bundle);
     EXPECT_NE(request->StatusCode(), AssetsRequestStatusCode::Success);
-    PumpUntil([] { return false; }, 100ms);
     EXPECT_FALSE(engine::BundleRegistry::Find("levels"));
 }
 

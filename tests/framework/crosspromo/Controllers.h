@@ -4,6 +4,7 @@
 
 #include "framework/crosspromo/AdUnitControllerBase.h"
 #include "framework/crosspromo/BannerController.h"
+#include "framework/crosspromo/EmbeddedSquareController.h"
 #include "framework/crosspromo/IWaterfallsSource.h"
 #include "framework/crosspromo/InterstitialController.h"
 #include "framework/crosspromo/RewardedController.h"

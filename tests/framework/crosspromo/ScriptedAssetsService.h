@@ -33,7 +33,7 @@ private:
     bool ok_;
 };
 
-class ScriptedAssetsService final : public Talvex::Assets::IAssetsService {
+class ScriptedAssetsService : public Talvex::Assets::IAssetsService {
 public:
     using DownloadCallback = Talvex::Assets::DownloadCallback;
     struct Pending {
@@ -81,6 +81,8 @@ public:
     std::vector<std::string> started;
     std::vector<std::uint32_t> versions;
     std::map<std::string, Pending> pending;
+    // The temporary resources asked to be deleted, in order.
+    std::vector<std::string> deleted;
 
     // Nothing else is asked of it.
     void AddDefaultVariant(std::string) override {}
@@ -120,7 +122,7 @@ public:
         return nullptr;
     }
     bool IsTemporaryResourceUpToDate(const std::string& url, std::uint32_t) override { return cached.count(url) > 0; }
-    void DeleteTemporaryResource(const std::string&) override {}
+    void DeleteTemporaryResource(const std::string& url) override { deleted.push_back(url); }
     std::optional<std::string> GetCachedTemporaryResourcePath(const std::string&) override { return std::nullopt; }
     std::shared_ptr<Talvex::Assets::TextureRequest> LoadTemporaryTexture(const std::string&, std::uint32_t,
                                                                          Talvex::Assets::TextureEnded,

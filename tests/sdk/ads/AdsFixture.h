@@ -19,6 +19,7 @@
 #include "framework/privacy/IConsentService.h"
 #include "platform/MediationSdk.h"
 #include "sdk/core/FirebaseServices.h"
+#include "tests/sdk/core/SdkTestServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixture.h"
 
@@ -28,87 +29,9 @@ using Talvex::Privacy::ConsentStatus;
 using Talvex::Privacy::ConsentType;
 using Talvex::Privacy::ConsentViewResult;
 
-class FakeConsent final : public Talvex::ICoreServiceBase, public Talvex::Privacy::IConsentService {
-public:
-    bool IsInitialized() const override { return true; }
-    void Initialize() override {}
-    void Deinitialize() override {}
-    ConsentStatus GetConsentStatus(ConsentType type) override {
-        auto it = statuses.find(type);
-        return it == statuses.end() ? ConsentStatus::Unknown : it->second;
-    }
-    void SetConsentStatus(ConsentType type, ConsentStatus status) override { statuses[type] = status; }
-    Talvex::Privacy::Future<ConsentViewResult> AskForConsentAsync(ConsentType) override {
-        return Talvex::Privacy::Future<ConsentViewResult>::FromResult(ConsentViewResult::Success({}));
-    }
-    Talvex::Privacy::Future<ConsentViewResult> OpenConsentManagementAsync() override {
-        return Talvex::Privacy::Future<ConsentViewResult>::FromResult(ConsentViewResult::Success({}));
-    }
-    std::map<ConsentType, ConsentStatus> statuses;
-};
-
-// Loaded from the start with the values a test gives; Deliver plays a later fetch.
-class FakeRemoteConfig final : public Talvex::Firebase::IFirebaseRemoteConfigService {
-public:
-    bool IsRemoteConfigInitialized() const override { return true; }
-    bool IsRemoteConfigLoaded() const override { return !values.empty(); }
-    const Talvex::Firebase::RemoteConfigValues& RemoteConfig() const override { return values; }
-    void FetchRemoteConfig() override {}
-    Talvex::Firebase::FetchResult FirstFetchResult() const override { return Talvex::Firebase::FetchResult::Succeeded; }
-    engine::Subscription OnFirstFetchResult(std::function<void(bool)> handler) override {
-        handler(true);
-        return {};
-    }
-    void Deliver(Talvex::Firebase::RemoteConfigValues fetched) {
-        values = std::move(fetched);
-        RemoteConfigLoadingSucceeded.Raise(values);
-    }
-    Talvex::Firebase::RemoteConfigValues values;
-
-protected:
-    void OnInitialize() override { Complete(true); }
-};
-
-class FakeAnalytics final : public Talvex::Firebase::IFirebaseService {
-public:
-    struct Event {
-        std::string name;
-        Talvex::Firebase::AnalyticsParameters parameters;
-    };
-    void LogEvent(std::string_view name) override { events.push_back({std::string(name), {}}); }
-    void LogEvent(std::string_view name, const Talvex::Firebase::AnalyticsParameters& parameters) override {
-        events.push_back({std::string(name), parameters});
-    }
-    void LogEventOnce(std::string_view name) override {
-        const std::string key = "event_" + std::string(name) + "_tracked";
-        if (engine::Settings::Get().GetInt(key, 0) != 0) return;
-        engine::Settings::Get().SetInt(key, 1);
-        LogEvent(name);
-    }
-    void SetConsent(bool) override {}
-    void SetUserId(std::string_view) override {}
-    void SetUserPropertyString(std::string_view, std::string_view) override {}
-    const std::string& AppInstanceId() const override { return id; }
-    void SetAppInstanceId(std::string value) override { id = std::move(value); }
-
-    int Count(std::string_view name) const {
-        int n = 0;
-        for (const auto& e : events) n += e.name == name;
-        return n;
-    }
-    // Names of the events starting with `prefix`, in order.
-    std::vector<std::string> Named(std::string_view prefix) const {
-        std::vector<std::string> out;
-        for (const auto& e : events)
-            if (e.name.starts_with(prefix)) out.push_back(e.name);
-        return out;
-    }
-    std::vector<Event> events;
-    std::string id;
-
-protected:
-    void OnInitialize() override { Complete(true); }
-};
+using sdk_test::FakeAnalytics;
+using sdk_test::FakeConsent;
+using sdk_test::FakeRemoteConfig;
 
 // A cross-promotion advert the test ends by hand; its events come later, as the real ones do.
 class ScriptedAd : public Talvex::CrossPromo::IRewardedAd {
@@ -172,6 +95,8 @@ protected:
         }
         remote_ = std::make_shared<FakeRemoteConfig>();
         remote_->values = options.remote;
+        // The first fetch has ended before the tests start.
+        remote_->first = Talvex::Firebase::FetchResult::Succeeded;
         services.Register<FakeRemoteConfig, Talvex::Firebase::IFirebaseRemoteConfigService>(remote_, {}, "Remote");
         analytics_ = std::make_shared<FakeAnalytics>();
         services.Register<FakeAnalytics, Talvex::Firebase::IFirebaseService>(analytics_, {}, "Analytics");

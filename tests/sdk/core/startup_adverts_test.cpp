@@ -371,6 +371,23 @@ TEST_F(StartupAdverts, RelayedEventsReachTheGameAndTheTracker) {
                                                    "interstitial.Show(retry)"}));
 }
 
+TEST_F(StartupAdverts, ABannerMechanismAlreadyInTheSceneIsTheOneTheFacadeUses) {
+    RecordingBanner* existing = nullptr;
+    Boot({.configuration = {{"wait_for_deeplink", "FALSE"}},
+          .beforeScene = [&] { existing = world_->CreateObject("BannerMechanism")->AddComponent<RecordingBanner>(); }});
+    consent_->Answer(ConsentType::Analytics, ConsentStatus::Granted);
+    Frames(3);
+    int banners = 0;
+    for (const auto& o : world_->objects()) banners += o->name() == "BannerMechanism";
+    EXPECT_EQ(banners, 1) << "no second one";
+    EXPECT_EQ(facade()->bannerMechanism(), existing);
+    EXPECT_EQ(CountOf("banner.SetAdsProvider"), 1);
+    AdCalls().clear();
+    Mivex::ShowBanner();
+    Mivex::HideBanner();
+    EXPECT_EQ(AdCalls(), (std::vector<std::string>{"banner.Show", "banner.Hide(true)"}));
+}
+
 TEST_F(StartupAdverts, NoAdsInstallationsShowNoInterstitialOrBanner) {
     seedSettings_["Mivex_NO_ADS"] = 1;
     Boot({.configuration = {{"wait_for_deeplink", "FALSE"}}});
