@@ -135,6 +135,20 @@ void ImGuiLayer::Paint(const ui::DrawList& items) {
     }
 }
 
+glm::vec4 ImGuiLayer::FitInside(const ui::UIDrawItem& item) {
+    if (!item.preserveAspect || item.picture.empty()) return {0, 0, 1, 1};
+    const glm::ivec2 pixels = renderer_->TextureSize(item.picture);
+    if (pixels.x <= 0 || pixels.y <= 0 || item.size.x <= 0 || item.size.y <= 0) return {0, 0, 1, 1};
+    const float picture = static_cast<float>(pixels.x) / static_cast<float>(pixels.y);
+    const float rect = item.size.x / item.size.y;
+    if (picture > rect) {
+        const float h = rect / picture;
+        return {0, 0.5f - h / 2, 1, 0.5f + h / 2};
+    }
+    const float w = picture / rect;
+    return {0.5f - w / 2, 0, 0.5f + w / 2, 1};
+}
+
 void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
     const bool filled = item.imageType == ui::ImageType::Filled;
     const float amount = filled ? std::clamp(item.fillAmount, 0.0f, 1.0f) : 1.0f;
@@ -169,8 +183,11 @@ void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
             (item.fillOrigin == 1 ? s0 : s1) = item.fillOrigin == 1 ? 1 - amount : amount;
         if (filled && item.fillMethod == ui::FillMethod::Vertical)
             (item.fillOrigin == 1 ? t0 : t1) = item.fillOrigin == 1 ? 1 - amount : amount;
-        dl.AddImageQuad(texture, at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1), uv(s0, t0), uv(s1, t0), uv(s1, t1),
-                        uv(s0, t1), col);
+        // The place inside the rectangle: all of it, or the centred part of the picture's shape.
+        const glm::vec4 fit = FitInside(item);
+        auto placed = [&](float s, float t) { return at(fit.x + s * (fit.z - fit.x), fit.y + t * (fit.w - fit.y)); };
+        dl.AddImageQuad(texture, placed(s0, t0), placed(s1, t0), placed(s1, t1), placed(s0, t1), uv(s0, t0), uv(s1, t0),
+                        uv(s1, t1), uv(s0, t1), col);
         return;
     }
     // Radial (quarter and half fills draw as full ones): a fan from the

@@ -50,6 +50,8 @@ public:
 
 private:
     void PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item);
+    // The part of the element (s0, t0, s1, t1 in 0..1) a picture keeping its shape fills.
+    glm::vec4 FitInside(const ui::UIDrawItem& item);
     void PaintText(ImDrawList& dl, const ui::UIDrawItem& item);
     void RenderDrawData(ImDrawData& data);
 

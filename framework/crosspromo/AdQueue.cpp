@@ -43,10 +43,12 @@ void AdQueue::QueueNextAdForDownload() {
         if (ad.IsReady() || !CanShow(ad) || HasFailedCreative(ad)) continue;
         // A creative whose URL another advert already waits for is asked for all the same, once per
         // advert: the manager writes the path only into the adverts that asked. Only a download newly
-        // queued ends the walk; an advert whose creatives it has all asked for is passed over.
+        // queued ends the walk; an advert whose creatives it has all asked for is passed over. A
+        // download already running counts as waiting: otherwise the second walk of a prewarm would
+        // stop at the first advert again as soon as its download started.
         bool queued = false;
         const auto ask = [&](const std::string& url, bool isContent) {
-            const bool waiting = downloads->IsQueued(url);
+            const bool waiting = downloads->IsQueued(url) || downloads->IsDownloading(url);
             // Asked before and still waiting: nothing to do (a download stopped since is asked again).
             if (!asked_.insert({element.get(), isContent}).second && waiting) return;
             downloads->QueueAssetDownload(url, isContent, element, kDownloadPriority);

@@ -54,6 +54,13 @@ bool AssetsDownloadManager::IsQueued(const std::string& url) const {
     return queue_.Contains(url);
 }
 
+bool AssetsDownloadManager::IsDownloading(const std::string& url) const {
+    std::lock_guard lock(requestLock_);
+    const auto found = requests_.find(url);
+    return found != requests_.end() && found->second.isBeingDownloaded && found->second.localUrl.empty() &&
+           !found->second.failed;
+}
+
 bool AssetsDownloadManager::HasFailed(const std::string& url) const {
     std::lock_guard lock(requestLock_);
     const auto found = requests_.find(url);

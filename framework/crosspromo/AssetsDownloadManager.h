@@ -68,6 +68,7 @@ public:
     int MaximumActiveDownloads() const override { return maximumActiveDownloads_; }
     void SetMaximumActiveDownloads(int maximum) override { maximumActiveDownloads_ = maximum; }
     bool IsQueued(const std::string& url) const override;
+    bool IsDownloading(const std::string& url) const override;
     bool HasFailed(const std::string& url) const override;
     void QueueAssetDownload(const std::string& remoteUrl, bool isContent, std::shared_ptr<AdData> element,
                             int priority) override;

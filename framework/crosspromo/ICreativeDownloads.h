@@ -18,6 +18,8 @@ public:
     virtual void SetMaximumActiveDownloads(int maximum) = 0;
     // True while a download of that URL waits to start.
     virtual bool IsQueued(const std::string& url) const = 0;
+    // True while a download of that URL runs (started, neither finished nor failed).
+    virtual bool IsDownloading(const std::string& url) const = 0;
     // True once a download of that URL has failed in this run (it is not tried again).
     virtual bool HasFailed(const std::string& url) const = 0;
     virtual void QueueAssetDownload(const std::string& remoteUrl, bool isContent, std::shared_ptr<AdData> element,

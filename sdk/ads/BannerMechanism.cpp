@@ -161,7 +161,9 @@ void BannerMechanism::ShowBanner() {
 engine::Routine BannerMechanism::ProviderWait() {
     while (true) {
         if (IAdsProvider* provider = AdsProvider()) {
-            provider->ShowBanner();
+            // Only while the banner is still wanted and nothing covers the screen: a banner the game
+            // took down, or one under a full-screen advert, must not appear when the provider arrives.
+            if (bannerShouldBeShowed && !interstitialOnScreen) provider->ShowBanner();
             bannerQueued = false;
             co_return;
         }

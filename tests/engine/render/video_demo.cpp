@@ -1,7 +1,8 @@
 // A video in a window: a player into the texture "video" and a full-screen UI image drawing it.
 // The window test runs this and reads its screenshots.
-//   video_demo --video FILE --shot SECONDS FILE [--shot SECONDS FILE ...] [--gles]
-// Each screenshot is written at the first frame whose picture is at least SECONDS into the video;
+//   video_demo --video FILE --shot SECONDS FILE [--shot SECONDS FILE ...] [--video FILE --shot ...] [--gles]
+// Each screenshot is written at the first frame whose picture is at least SECONDS into the video
+// named before it (a new --video replaces the playing one once the shots before it are taken);
 // the log then names the texture's size ("video texture WxH").
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,7 @@ int Usage(const char* what) {
 }
 
 struct Shot {
+    std::string video;
     double seconds = 0;
     std::string file;
 };
@@ -51,14 +53,15 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const double seconds = std::strtod(argv[i + 1], &end);
             if (!end || *end || seconds < 0) return Usage("bad --shot time");
-            shots.push_back({seconds, argv[i + 2]});
+            if (video.empty()) return Usage("--shot before --video");
+            shots.push_back({video, seconds, argv[i + 2]});
             i += 2;
         } else if (a == "--gles")
             options.window.gles = true;
         else
             return Usage("unknown option (see the comment at the top of video_demo.cpp)");
     }
-    if (video.empty() || shots.empty()) return Usage("needs --video and at least one --shot");
+    if (shots.empty()) return Usage("needs --video and at least one --shot");
 
     engine::RenderApp app(options);
     std::string error;
@@ -77,7 +80,6 @@ int main(int argc, char** argv) {
     player->targetTexture = "video";
     int errors = 0;
     auto failed = player->errorReceived.Subscribe([&](engine::media::VideoPlayer&, const std::string&) { ++errors; });
-    player->SetUrl(video);
     app.uiSource = [](engine::World& w, glm::vec2 size, engine::UiDrawList& out) {
         engine::ui::UISystem& system = engine::ui::UISystem::Of(w);
         system.SetScreenSize(size);
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     size_t next = 0;
     while (next < shots.size() && errors == 0 && std::chrono::steady_clock::now() < deadline) {
+        if (player->url() != shots[next].video) player->SetUrl(shots[next].video);
         app.Frame(world, 1.0 / 60);
         const engine::media::VideoFrame* frame = player->frame();
         if (frame && frame->time >= shots[next].seconds) {

@@ -23,6 +23,7 @@ public:
     int MaximumActiveDownloads() const override { return maximum; }
     void SetMaximumActiveDownloads(int value) override { maximum = value; }
     bool IsQueued(const std::string& url) const override { return waiting.count(url) > 0; }
+    bool IsDownloading(const std::string& url) const override { return running.count(url) > 0; }
     bool HasFailed(const std::string& url) const override { return failed.count(url) > 0; }
     void QueueAssetDownload(const std::string& remoteUrl, bool isContent,
                             std::shared_ptr<Talvex::CrossPromo::AdData> element, int priority) override {
@@ -32,21 +33,27 @@ public:
             Write(*element, isContent, done->second);
             return;
         }
-        if (!failed.count(remoteUrl)) waiting.insert(remoteUrl);
+        if (!failed.count(remoteUrl) && !running.count(remoteUrl)) waiting.insert(remoteUrl);
     }
     void StopAllDownloads() override {
         waiting.clear();
         ++stops;
     }
 
+    // The download of `url` leaves the queue and runs.
+    void Start(const std::string& url) {
+        if (waiting.erase(url)) running.insert(url);
+    }
     // The download of `url` finished: every advert that asked for it gets `path`.
     void Complete(const std::string& url, const std::string& path = "/cache/file") {
         waiting.erase(url);
+        running.erase(url);
         paths[url] = path;
         for (auto& [element, isContent] : elements[url]) Write(*element, isContent, path);
     }
     void Fail(const std::string& url) {
         waiting.erase(url);
+        running.erase(url);
         failed.insert(url);
     }
     std::vector<std::string> RequestedUrls() const {
@@ -59,6 +66,7 @@ public:
     int stops = 0;
     std::vector<Request> requests;
     std::set<std::string> waiting;
+    std::set<std::string> running;
     std::set<std::string> failed;
     std::map<std::string, std::string> paths;
 

@@ -137,6 +137,18 @@ TEST_F(AdQueueTest, CreativesAreFetchedAheadOneAdvertAtATime) {
     EXPECT_EQ(downloads_.requests.size(), before) << "every missing creative is already waiting";
 }
 
+// A manager that starts a download as soon as it is asked: the second walk of the prewarm must go
+// on to the second advert rather than ask for the first one's running downloads again.
+TEST_F(AdQueueTest, ADownloadAlreadyRunningCountsAsWaiting) {
+    AdQueue& queue = Make({"a", "b", "c"});
+    queue.QueueNextAdForDownload();
+    downloads_.Start("https://cdn/a.mp4");
+    downloads_.Start("https://cdn/a.html");
+    queue.QueueNextAdForDownload();
+    EXPECT_EQ(downloads_.RequestedUrls(), (std::vector<std::string>{"https://cdn/a.mp4", "https://cdn/a.html",
+                                                                    "https://cdn/b.mp4", "https://cdn/b.html"}));
+}
+
 // Two adverts of one game share its video: the second asks for it too, so the path reaches both,
 // and the walk goes on to the next creative not yet waiting.
 TEST_F(AdQueueTest, AdvertsSharingACreativeBothBecomeReady) {

@@ -314,6 +314,27 @@ TEST_F(Banners, WithoutAProviderTheBannerGoesUpWithinASecondOfItsArrival) {
     EXPECT_FALSE(banner_->bannerQueued);
 }
 
+// The game takes the banner down, or a full-screen advert comes up, while the provider is awaited:
+// its arrival puts no banner up.
+class BannersAwaitingTheProvider : public Banners, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BannersAwaitingTheProvider, ABannerNoLongerWantedIsNotShownWhenTheProviderArrives) {
+    Start({}, /*withProvider=*/false);
+    banner_->ShowBanner();
+    ASSERT_TRUE(banner_->bannerQueued);
+    if (GetParam())
+        banner_->FullscreenAdShowed();
+    else
+        banner_->HideBanner(true);
+    banner_->SetAdsProvider(&network_);
+    Seconds(3);
+    EXPECT_EQ(network_.shows, 0);
+    EXPECT_FALSE(network_.visible);
+    EXPECT_FALSE(banner_->bannerQueued);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameHidOrFullScreen, BannersAwaitingTheProvider, ::testing::Bool());
+
 TEST_F(Banners, ACrossPromotionSlotWithNothingToShowStaysEmptyUntilTheNextRefresh) {
     Start({{"PlovoBannerInterval", "1"}});
     banner_->ShowBanner();
