@@ -136,7 +136,7 @@ WebViewAdPanel* WebViewAdPanel::Build(engine::World& world) {
     root->AddComponent<RectTransform>()->Stretch();
 
     // The banner strip: the creative at its own aspect over a dark strip along the bottom edge.
-    GameObject* banner = Place(world, "Banner", *root, {0, 0}, {1, 0}, {0, 80}, {0, 160});
+    GameObject* banner = Place(world, "Banner", *root, {0, 0}, {1, 0}, {0, kBannerHeight / 2}, {0, kBannerHeight});
     banner->AddComponent<Image>()->color = kStrip;
     const auto [bannerImage, bannerClick] = AddCreative(world, *banner, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     bannerClick->onClick.AddListener([] { WebViewAds::ClickBanner(); });

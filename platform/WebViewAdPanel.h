@@ -36,6 +36,8 @@ public:
     static constexpr const char* kCanvasName = "Web View Adverts";
     // Above the game's screens, level with the mediation test advert, below the privacy popup.
     static constexpr int kSortingOrder = 31000;
+    // The banner strip's height in canvas units (the game keeps its controls above it).
+    static constexpr float kBannerHeight = 160;
 
     // The textures the video creatives play into.
     static constexpr const char* kFullscreenVideoTexture = "webview/video-fullscreen";

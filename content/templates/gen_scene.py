@@ -65,7 +65,7 @@ def hud():
         ui("Level Text Parent", (0.5, 1), (0.5, 1), (0.5, 1), (0, -140), (800, 70), children=[
             ui("Level Text", (0, 0), (1, 1), size=(0, 0), comps=[text("PARK IN THE BAY", 40, "#FFFFFF")])]),
         # The wheel, the gear selector and the pedals: hidden together while the shop shows.
-        ui("Driving Controls", *full, size=(0, 0), children=[
+        ui("Driving Controls", *full, size=(0, 0), comps=[{"type": "UIBannerInset"}], children=[
             ui("Steering Wheel", (0, 0), (0, 0), (0.5, 0.5), (290, 270), (420, 420),
                [image("wheel", raycast=True), {"type": "CanvasGroup"}]),
             ui("Gear Selector", (1, 0), (1, 0), (0.5, 0.5), (-170, 260), (170, 420),
