@@ -164,6 +164,10 @@ void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
         return ImVec2(p.x, size_.y - p.y);
     };
     auto uv = [](float s, float t) { return ImVec2(s, 1 - t); };
+    // The place inside the rectangle: all of it, or the centred part of the picture's shape (its
+    // shadow included).
+    const glm::vec4 fit = FitInside(item);
+    auto placed = [&](float s, float t) { return at(fit.x + s * (fit.z - fit.x), fit.y + t * (fit.w - fit.y)); };
 
     const bool radial =
         filled && item.fillMethod != ui::FillMethod::Horizontal && item.fillMethod != ui::FillMethod::Vertical;
@@ -171,7 +175,7 @@ void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
         // A button stands off the screen on a soft shadow below it.
         const float drop = std::clamp(item.size.y * 0.07f, 2.0f, 10.0f);
         auto shadowAt = [&](float s, float t) {
-            ImVec2 p = at(s, t);
+            ImVec2 p = placed(s, t);
             return ImVec2(p.x, p.y + drop);
         };
         dl.AddImageQuad(texture, shadowAt(0, 0), shadowAt(1, 0), shadowAt(1, 1), shadowAt(0, 1), uv(0, 0), uv(1, 0),
@@ -183,9 +187,6 @@ void ImGuiLayer::PaintPicture(ImDrawList& dl, const ui::UIDrawItem& item) {
             (item.fillOrigin == 1 ? s0 : s1) = item.fillOrigin == 1 ? 1 - amount : amount;
         if (filled && item.fillMethod == ui::FillMethod::Vertical)
             (item.fillOrigin == 1 ? t0 : t1) = item.fillOrigin == 1 ? 1 - amount : amount;
-        // The place inside the rectangle: all of it, or the centred part of the picture's shape.
-        const glm::vec4 fit = FitInside(item);
-        auto placed = [&](float s, float t) { return at(fit.x + s * (fit.z - fit.x), fit.y + t * (fit.w - fit.y)); };
         dl.AddImageQuad(texture, placed(s0, t0), placed(s1, t0), placed(s1, t1), placed(s0, t1), uv(s0, t0), uv(s1, t0),
                         uv(s1, t1), uv(s0, t1), col);
         return;
