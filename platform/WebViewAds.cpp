@@ -28,8 +28,8 @@ constexpr const char* kInterstitialReceiver = "core_CrossPromo_Interstitials";
 struct BannerSlot {
     std::string adId;
     std::string contentPath;
-    bool shown = false;  // the show succeeded and the banner was not unloaded
-    bool visible = false;
+    bool shown = false;    // the show succeeded and the banner was not unloaded
+    bool visible = false;  // not hidden since the show was asked for
 };
 
 struct Show {
@@ -191,8 +191,6 @@ void WebViewAds::SetScript(WebViewScript script) {
                        {"listenerOnWorkerThread", script.listenerOnWorkerThread}});
 }
 
-WebViewScript WebViewAds::Script() { return Shared().script; }
-
 void WebViewAds::RegisterReceiver(const std::string& name, Receiver receiver) {
     Note("RegisterReceiver", {{"name", name}});
     Shared().receivers[name] = std::move(receiver);
@@ -213,9 +211,14 @@ std::optional<WebViewShowState> WebViewAds::CurrentShow() {
     return WebViewShowState{s.show->format, s.show->adId, s.show->contentPath, std::max(remaining, 0.0)};
 }
 
-std::optional<WebViewBannerState> WebViewAds::CurrentBanner() {
+bool WebViewAds::BannerVisible() {
     const State& s = Shared();
-    if (!s.banner || !s.banner->shown || !s.banner->visible) return std::nullopt;
+    return s.banner && s.banner->shown && s.banner->visible;
+}
+
+std::optional<WebViewBannerState> WebViewAds::CurrentBanner() {
+    if (!BannerVisible()) return std::nullopt;
+    const State& s = Shared();
     return WebViewBannerState{s.banner->adId, s.banner->contentPath};
 }
 
@@ -272,7 +275,8 @@ void WebViewBanner::ShowBanner(const std::string& adId, const std::string& hostP
     if (s.banner && s.banner->shown && s.banner->adId != adId) overridden = s.banner->adId;
     const std::uint64_t shows = ++s.bannerShows;
     const bool fails = s.script.showFails || content.empty();
-    s.banner = BannerSlot{adId, content, false, false};
+    // Wanted on screen from the call; a HideBanner before the show completes keeps it hidden.
+    s.banner = BannerSlot{adId, content, false, true};
     Later(s.script.showDelaySeconds, [shows, adId, fails, overridden] {
         State& now = Shared();
         if (overridden) Deliver(kBannerReceiver, "OnBannerOverriden", *overridden);
@@ -282,7 +286,7 @@ void WebViewBanner::ShowBanner(const std::string& adId, const std::string& hostP
             Deliver(kBannerReceiver, "OnBannerFailedToShow", adId);
             return;
         }
-        now.banner->shown = now.banner->visible = true;
+        now.banner->shown = true;
         EnsurePanel();
         Deliver(kBannerReceiver, "OnBannerShown", adId);
     });

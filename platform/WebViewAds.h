@@ -69,7 +69,6 @@ public:
     static constexpr const char* kContentKey = "$asset_path_0$";
 
     static void SetScript(WebViewScript script);
-    static WebViewScript Script();
 
     // Callbacks for `name` go to `receiver` (method, ad id); a second registration replaces the first.
     using Receiver = std::function<void(const std::string& method, const std::string& adId)>;
@@ -80,6 +79,8 @@ public:
     // The full-screen advert on screen (shown and not yet hidden), and the visible banner.
     static std::optional<WebViewShowState> CurrentShow();
     static std::optional<WebViewBannerState> CurrentBanner();
+    // Whether a banner is visible (CurrentBanner without the copy, for per-frame checks).
+    static bool BannerVisible();
 
     static void SetAttended(bool attended);
     static void CloseShow();

@@ -193,8 +193,6 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, const 
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(impl)));
 }
 
-int VideoDecoder::width() const { return impl_->codec->width; }
-int VideoDecoder::height() const { return impl_->codec->height; }
 double VideoDecoder::frameDuration() const { return impl_->frameDuration; }
 
 VideoDecoder::Result VideoDecoder::Next(VideoFrame& frame, std::string& error) {

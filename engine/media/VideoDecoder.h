@@ -24,8 +24,6 @@ public:
     static std::unique_ptr<VideoDecoder> Open(const std::string& path, const VideoLimits& limits, std::string& error,
                                               const std::atomic<bool>* cancel = nullptr);
 
-    int width() const;
-    int height() const;
     // Nominal seconds one picture stays on screen (from the stream's frame rate).
     double frameDuration() const;
 

@@ -22,20 +22,24 @@ void VideoTextures::Rescan(World& world) {
 
 void VideoTextures::Upload(World& world) {
     if (scannedWorld_ != &world || scannedStructure_ != GameObject::structureVersion() + 1) Rescan(world);
-    targeted_.clear();
+    for (auto& [name, entry] : textures_) entry.targeted = false;
     for (const media::VideoPlayer* player : players_) {
         if (player->isDestroying() || !player->isActiveAndEnabled() || player->targetTexture.empty()) continue;
-        targeted_.insert(player->targetTexture);
-        UploadFrom(*player);
+        auto it = textures_.find(player->targetTexture);
+        if (it == textures_.end()) it = textures_.emplace(player->targetTexture, Entry{}).first;
+        it->second.targeted = true;
+        UploadFrom(*player, it->second);
     }
 }
 
-void VideoTextures::UploadFrom(const media::VideoPlayer& player) {
+bool VideoTextures::Targeted(std::string_view name) const {
+    auto it = textures_.find(name);
+    return it != textures_.end() && it->second.targeted;
+}
+
+void VideoTextures::UploadFrom(const media::VideoPlayer& player, Entry& e) {
     const media::VideoFrame* frame = player.frame();
     if (!frame) return;  // nothing yet (or stopped): the texture keeps its last picture
-    auto it = textures_.find(player.targetTexture);
-    if (it == textures_.end()) it = textures_.emplace(player.targetTexture, Entry{}).first;
-    Entry& e = it->second;
     if (e.id && e.player == player.instanceId() && e.serial == player.frameSerial()) return;
     const int w = frame->width, h = frame->height;
     if (w <= 0 || h <= 0 || frame->rgba.size() != size_t(w) * size_t(h) * 4) {

@@ -5,7 +5,6 @@
 // The players are found once per change of the scene's shape, not every frame.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +34,7 @@ public:
     // Its size in pixels; {0, 0} before the first picture.
     glm::ivec2 Size(std::string_view name) const;
     // True when an enabled player draws into the name (with or without a picture yet).
-    bool Targeted(std::string_view name) const { return targeted_.find(name) != targeted_.end(); }
+    bool Targeted(std::string_view name) const;
 
     // Textures uploaded so far (an upload is one changed picture).
     std::uint64_t uploads() const { return uploads_; }
@@ -46,12 +45,12 @@ private:
         int width = 0, height = 0;
         std::uint64_t player = 0;  // instance id of the player whose picture it holds
         std::uint64_t serial = 0;
+        bool targeted = false;  // an enabled player draws into it this frame
     };
     void Rescan(World& world);
-    void UploadFrom(const media::VideoPlayer& player);
+    void UploadFrom(const media::VideoPlayer& player, Entry& e);
 
     std::map<std::string, Entry, std::less<>> textures_;
-    std::set<std::string, std::less<>> targeted_;
     std::vector<media::VideoPlayer*> players_;
     const World* scannedWorld_ = nullptr;
     std::uint64_t scannedStructure_ = 0;  // structure version + 1 at the last scan; 0 = never

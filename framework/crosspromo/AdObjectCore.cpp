@@ -76,18 +76,22 @@ void AdObjectCore::Executed(IAd& ad, bool success) {
     ad.Shown.Raise();
 }
 
-void AdObjectCore::Impress() {
-    if (impressionTracked) return;
-    impressionTracked = true;
+void DispatchImpression(const AdDispatch& dispatch, AdUnit unit, const DisplayedAdInfo& info) {
     if (dispatch.executeImpression) {
-        dispatch.executeImpression(unit, currentlyDisplayedAdInfo);
+        dispatch.executeImpression(unit, info);
         return;
     }
     if (auto service = Core::GetService<CrossPromoService>()) {
-        service->ExecuteImpression(unit, currentlyDisplayedAdInfo);
+        service->ExecuteImpression(unit, info);
         return;
     }
     Log::Warning("[CP] No cross-promotion service to report the impression to.");
+}
+
+void AdObjectCore::Impress() {
+    if (impressionTracked) return;
+    impressionTracked = true;
+    DispatchImpression(dispatch, unit, currentlyDisplayedAdInfo);
 }
 
 void AdObjectCore::Click(std::weak_ptr<IAd> owner, engine::Notification<>& clicked) const {

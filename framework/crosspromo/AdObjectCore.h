@@ -21,6 +21,9 @@ struct AdDispatch {
     std::function<Privacy::Future<void>(AdUnit, const DisplayedAdInfo&)> executeClick;
 };
 
+// Reports an impression through `dispatch`, or to the service registered with the host.
+void DispatchImpression(const AdDispatch& dispatch, AdUnit unit, const DisplayedAdInfo& info);
+
 // A new GUID in its standard text form ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx", lower case).
 std::string NewGuidText();
 

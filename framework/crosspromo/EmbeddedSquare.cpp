@@ -124,15 +124,7 @@ void EmbeddedSquare::NoticePicture() {
 }
 
 void EmbeddedSquare::ReportImpression() {
-    if (services_.dispatch.executeImpression) {
-        services_.dispatch.executeImpression(AdUnit::EmbeddedSquare, currentlyDisplayedAdInfo_);
-        return;
-    }
-    if (auto service = Core::GetService<CrossPromoService>()) {
-        service->ExecuteImpression(AdUnit::EmbeddedSquare, currentlyDisplayedAdInfo_);
-        return;
-    }
-    Log::Warning("[CP] No cross-promotion service to report the impression to.");
+    DispatchImpression(services_.dispatch, AdUnit::EmbeddedSquare, currentlyDisplayedAdInfo_);
 }
 
 void EmbeddedSquare::Impress() {

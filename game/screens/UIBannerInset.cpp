@@ -19,7 +19,7 @@ void UIBannerInset::Awake() {
 }
 
 void UIBannerInset::Update() {
-    Apply(platform::WebViewAds::CurrentBanner() ? platform::WebViewAdPanel::kBannerHeight : 0.0f);
+    Apply(platform::WebViewAds::BannerVisible() ? platform::WebViewAdPanel::kBannerHeight : 0.0f);
 }
 
 void UIBannerInset::Apply(float inset) {

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "framework/crosspromo/ICrossPromoAds.h"
 #include "framework/host/Core.h"
 #include "framework/logging/Log.h"
+#include "sdk/ads/InvariantNumber.h"
 #include "sdk/core/Mivex.h"
 #include "sdk/core/RemoteParameters.h"
 
@@ -28,35 +27,12 @@ engine::Ref<BannerMechanism> BannerMechanism::instance;
 
 namespace {
 const bool registered = engine::RegisterComponent<BannerMechanism>(kBannerMechanismType).Done();
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
-// A decimal number with a point whatever the locale; "nan", "inf" and numbers too large to hold
-// read (as not finite), so the caller can tell them from text that is no number at all.
-std::optional<double> DecimalNumber(std::string_view text) {
-    text = Trimmed(text);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (end != text.data() + text.size()) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) {
-        // Overflow and underflow both land on the default below.
-        return std::numeric_limits<double>::infinity();
-    }
-    if (ec != std::errc()) return std::nullopt;
-    return value;
-}
 }  // namespace
 
 float BannerMechanism::RefreshTimeFrom(std::string_view text, float current) {
     if (text.empty()) return kDefaultRefreshSeconds;
     float refresh = current;
-    if (const std::optional<double> value = DecimalNumber(text))
+    if (const std::optional<double> value = ReadInvariant(text))
         refresh = std::fabs(*value) <= std::numeric_limits<float>::max() || std::isnan(*value)
                       ? static_cast<float>(*value)
                       : std::numeric_limits<float>::infinity();

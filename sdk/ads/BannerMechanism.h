@@ -50,7 +50,6 @@ public:
     // A later provider replaces the earlier one.
     void SetAdsProvider(IAdsProvider* provider) override;
     IAdsProvider* AdsProvider() const;
-    const std::shared_ptr<Talvex::CrossPromo::IAd>& currentlyDisplayedCrossPromoBanner() const { return held_; }
 
     // The refresh time the parameter's text gives: empty, at or below 0 or not finite is the default;
     // text that is not a number keeps `current` (or the default when that is 0) and warns.

@@ -48,9 +48,9 @@ void Mivex::CheckAndInitProviders() {
                     banner_ = {component.get(), seam};
         } else {
             banner_ = AddSeam<IBannerMechanism>(CreateChild("BannerMechanism"), kBannerMechanismType);
-            if (auto* banner = banner_.get())
-                relay_.push_back(banner->BannerShown.Subscribe([] { BannerDisplayEvent.Raise(); }));
         }
+        if (auto* banner = banner_.get())
+            relay_.push_back(banner->BannerShown.Subscribe([] { BannerDisplayEvent.Raise(); }));
     }
 
     // 3. The wait before the mediation provider.

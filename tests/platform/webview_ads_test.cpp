@@ -86,6 +86,21 @@ protected:
     std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>();
 };
 
+// A banner hidden before its show completed is reported shown but stays off the screen.
+TEST_F(WebView, ABannerHiddenBeforeItsShowCompletesStaysHidden) {
+    platform::WebViewBanner::ShowBanner("a", "/host.html", Display(picture_));
+    platform::WebViewBanner::HideBanner();
+    Frame();
+    Frame();
+    EXPECT_EQ(calls_.Lines(), (std::vector<std::string>{"OnBannerShown a"}));
+    EXPECT_FALSE(WebViewAds::CurrentBanner());
+    EXPECT_FALSE(WebViewAds::BannerVisible());
+    platform::WebViewBanner::ShowBanner("a", "/host.html", Display(picture_));
+    Frame();
+    Frame();
+    EXPECT_TRUE(WebViewAds::BannerVisible()) << "shown again when asked again";
+}
+
 TEST_F(WebView, BannerCallbacksArriveOnALaterFrameAndAnOverrideNamesTheOldBanner) {
     platform::WebViewBanner::ShowBanner("a", "/host.html", Display(picture_));
     EXPECT_TRUE(calls_.Lines().empty()) << "never inside the show call";

@@ -388,6 +388,23 @@ TEST_F(StartupAdverts, ABannerMechanismAlreadyInTheSceneIsTheOneTheFacadeUses) {
     EXPECT_EQ(AdCalls(), (std::vector<std::string>{"banner.Show", "banner.Hide(true)"}));
 }
 
+// Whichever mechanism the facade uses, its cross-promotion banners reach the facade's display event.
+TEST_F(StartupAdverts, ACrossPromotionBannerOfEitherMechanismRaisesTheDisplayEvent) {
+    for (const bool inScene : {false, true}) {
+        SCOPED_TRACE(inScene ? "already in the scene" : "created by the facade");
+        Boot({.configuration = {{"wait_for_deeplink", "FALSE"}}, .beforeScene = [&] {
+                  if (inScene) world_->CreateObject("BannerMechanism")->AddComponent<RecordingBanner>();
+              }});
+        consent_->Answer(ConsentType::Analytics, ConsentStatus::Granted);
+        Frames(3);
+        ASSERT_NE(facade()->bannerMechanism(), nullptr);
+        int displayed = 0;
+        const auto counted = Mivex::BannerDisplayEvent.Subscribe([&] { ++displayed; });
+        facade()->bannerMechanism()->BannerShown.Raise();
+        EXPECT_EQ(displayed, 1);
+    }
+}
+
 TEST_F(StartupAdverts, NoAdsInstallationsShowNoInterstitialOrBanner) {
     seedSettings_["Mivex_NO_ADS"] = 1;
     Boot({.configuration = {{"wait_for_deeplink", "FALSE"}}});
